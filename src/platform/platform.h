@@ -1,0 +1,48 @@
+// The game's only door to the machine: window, drawing, text, input and sound.
+// Everything here is implemented on SDL2; nothing outside src/platform/ includes SDL.
+// All calls come from the game's one thread.
+#pragma once
+
+#include <cstdint>
+
+// The Windows-style entry the game defines; the platform's own entry calls it.
+using InstanceHandle = void*;
+extern "C" int WinMain(InstanceHandle instance, InstanceHandle previous, char* commandLine,
+                       int showCommand);
+
+using Color = std::uint32_t;
+
+constexpr int kBackBuffer = -2;  // draw target: the off-screen buffer that Flip shows
+constexpr int kKeyZ = 44;        // key code of Z
+
+// Window and lifetime. Settings take effect at InitPlatform.
+void SetWindowTitle(const char* title);
+void SetScreenMode(int width, int height, int colorBits, int refreshRate);
+void ChangeWindowMode(int windowed);
+int InitPlatform();  // 0, or -1 when the platform cannot start (reason on stderr)
+void ShutDownPlatform();
+void SetDrawTarget(int target);
+void ShowSystemCursor(int show);
+int ProcessMessage();  // -1 once the window was closed or a quit arrived (sticky), else 0
+
+// Drawing into the back buffer.
+void SetTransparentColor(int r, int g, int b);  // applies to images loaded after it
+Color ColorValue(int r, int g, int b);
+int LoadImage(const char* path);  // handle, or -1 (warning on stderr)
+void ClearScreen();
+void DrawImage(int x, int y, int image, int transparent);
+void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
+                   int transparent);
+void DrawText(int x, int y, const char* text, Color color);
+void DrawFormattedText(int x, int y, Color color, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void Flip();  // presents the back buffer, paced to 60 frames a second
+
+// Input, read fresh on every call.
+void GetPointerPosition(int* x, int* y);  // client-area pixels, not clamped
+int GetMouseButtons();                    // bits: 1 left, 2 right, 4 middle
+int IsKeyHeld(int key);                   // 1 while held, else 0
+
+// Sound.
+int LoadSound(const char* path, int voices);  // handle, or -1 (warning on stderr)
+void PlaySound(int sound);  // from the start, in the background, on the next voice in turn
