@@ -28,8 +28,8 @@ bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::stri
     return false;
   }
   std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxFileBytes) {
-    *reason = error ? error.message() : "file too large";
+  if (error || size == 0 || size > kMaxFileBytes) {
+    *reason = error ? error.message() : size == 0 ? "empty file" : "file too large";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
