@@ -452,19 +452,20 @@ def banner_text(c, text, size, y_mid, fill_top, fill_bot, x_mid=320, stroke=3):
 
 
 def ribbon(c, y0, y1, col):
-    c.at(0, y0 - 40, 1.0)
-    h = y1 - y0
-    mid = 40 + h / 2
-    for side in (-1, 1):
-        x_out = 320 + side * 312
-        x_in = 320 + side * 250
-        tail = polygon([(x_in, 40 + 14), (x_out, 40 + 14), (x_out - side * 22, mid + 7),
-                        (x_out, 40 + h + 2), (x_in, 40 + h + 2)])
-        c.outlined(tail, shade(col, -0.3), 3)
-    band = rrect(34, 40, 606, 40 + h - 12, 14)
-    c.outlined(band, vgrad(40, shade(col, 0.3), 40 + h, shade(col, -0.15)), 3.5)
-    c.fill(rrect(46, 47, 594, 51, 2), shade(col, 0.55))
+    """Banner ribbon kept clear of the legend (left), the gauge and the
+    score board (top right), which it is drawn over."""
     c.at(0, 0, 1.0)
+    for side in (-1, 1):
+        x_out, x_in = 320 + side * 284, 320 + side * 240
+        tail = polygon([(x_in, y0 + 16), (x_out, y0 + 16), (x_out - side * 20, (y0 + y1) / 2 + 8),
+                        (x_out, y1 + 6), (x_in, y1 + 6)])
+        c.outlined(tail, shade(col, -0.3), 3)
+        fold = polygon([(x_in - side * 22, y1 - 6), (x_in, y1 - 6), (x_in, y1 + 6)])
+        c.fill(fold.grow(1.5), INK)
+        c.fill(fold, shade(col, -0.5))
+    band = rrect(62, y0, 578, y1 - 6, 14)
+    c.outlined(band, vgrad(y0, shade(col, 0.3), y1, shade(col, -0.15)), 3.5)
+    c.fill(rrect(74, y0 + 7, 566, y0 + 11, 2), shade(col, 0.55))
 
 
 def make_banners():
@@ -483,11 +484,11 @@ def make_banners():
         c.at(0, 0, 1.0)
         banner_text(c, d, 170, base + 108, top, bot, stroke=4)
     base = 600
-    ribbon(c, base + 40, base + 175, (40, 150, 235))
-    banner_text(c, "スタート!", 100, base + 100, (255, 250, 150), (255, 160, 20))
+    ribbon(c, base + 58, base + 176, (40, 150, 235))
+    banner_text(c, "スタート!", 96, base + 114, (255, 250, 150), (255, 160, 20))
     base = 800
-    ribbon(c, base + 40, base + 175, (230, 50, 70))
-    banner_text(c, "しゅうりょう!", 82, base + 100, (255, 255, 255), (255, 215, 90))
+    ribbon(c, base + 40, base + 158, (230, 50, 70))
+    banner_text(c, "しゅうりょう!", 74, base + 96, (255, 255, 255), (255, 215, 90))
     save("start.bmp", c)
 
 
