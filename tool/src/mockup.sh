@@ -3,6 +3,7 @@
 # where the game draws it:  mockup.sh [OUTDIR]  (default /tmp)
 #   OUTDIR/quibbet-play.png  a round in progress (rapid-hit bar, hover, token)
 #   OUTDIR/quibbet-start.png the first seconds (start banner, normal bar)
+#   OUTDIR/quibbet-count.png the lead-in countdown ("3")
 #   OUTDIR/quibbet-end.png   the end banner
 set -euo pipefail
 export PATH="/usr/bin:$PATH"
@@ -58,4 +59,5 @@ frame() {
 
 frame "1 0 5 3 0 7 6 0 4 2" 20 170 -1 4 "$out/quibbet-play.png" 650,205 "残り41秒20" "現在57点" 0
 frame "0 0 0 5 0 0 0 0 3 0" 0 120 3 8 "$out/quibbet-start.png" - "残り59秒02" "現在0点" 1
+frame "0 0 0 0 0 0 0 0 0 0" 0 0 0 1 "$out/quibbet-count.png" - "残り60秒00" "現在0点" 0
 frame "0 6 0 0 1 0 7 0 0 0" 0 240 4 5 "$out/quibbet-end.png" - "残り0秒00" "現在123点" 0
