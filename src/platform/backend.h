@@ -45,6 +45,10 @@ void SelectBackend(Backend* backend);
 // Where to look for the default font, best first.
 std::vector<std::string> DefaultFontCandidates();
 
+// Reads the pointer relative to the window's client area, and the buttons, straight from
+// the system; false where SDL's own global mouse state is fresh and should be used.
+bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
+
 // Keeps the chatter of system libraries (audio and display probing) off stderr while it
 // lives; our own messages carry the reason instead.
 class StderrSilenced {

@@ -1,5 +1,6 @@
 // What differs between operating systems, kept in one place.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,4 +54,27 @@ StderrSilenced::~StderrSilenced() {
   if (saved_ < 0) return;
   dup2(saved_, 2);
   close(saved_);
+}
+
+bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons) {
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32)
+  // SDL answers global queries from a cache that synthetic and some real motion never
+  // refreshes; ask the X server itself.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Window root, child;
+  int rootX, rootY, windowX, windowY;
+  unsigned int mask;
+  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &windowX, &windowY,
+                     &mask))
+    return false;
+  *x = windowX;
+  *y = windowY;
+  *buttons = ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0) | ((mask & Button2Mask) ? 4 : 0);
+  return true;
+#else
+  (void)window, (void)x, (void)y, (void)buttons;
+  return false;  // elsewhere SDL's global mouse state is read fresh
+#endif
 }

@@ -139,15 +139,19 @@ class SdlWindow final : public Backend {
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
   void Pointer(int* x, int* y) override {
+    int buttons = 0;
+    if (QueryPointer(window_, x, y, &buttons)) return;
     // The global position, so that it keeps following the mouse outside the window.
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
+    int windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(x, y);
     SDL_GetWindowPosition(window_, &windowX, &windowY);
-    *x = globalX - windowX;
-    *y = globalY - windowY;
+    *x -= windowX;
+    *y -= windowY;
   }
 
   int Buttons() override {
+    int x = 0, y = 0, buttons = 0;
+    if (QueryPointer(window_, &x, &y, &buttons)) return buttons;
     Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
     return ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
            ((held & SDL_BUTTON_MMASK) ? 4 : 0);
