@@ -33,7 +33,8 @@ inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
 }
@@ -81,13 +82,36 @@ inline std::vector<std::uint8_t> Wav(int samples) {
   return out;
 }
 
-// A temporary working directory holding tool/ with the ten files the game loads.
+inline void WriteBmp(const std::filesystem::path& path, int w, int h,
+                     const std::function<std::uint32_t(int, int)>& pixel) {
+  WriteFile(path, Bmp(w, h, pixel));
+}
+inline void WriteWav(const std::filesystem::path& path) { WriteFile(path, Wav(441)); }
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A temporary working directory holding tool/ with the ten files the game loads, in flat
+// colours.
 class AssetDir {
  public:
   AssetDir() {
-    char pattern[] = "/tmp/quibbet-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::filesystem::create_directory(dir_ + "/tool");
     auto put = [&](const char* name, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
       WriteFile(Path(name), Bmp(w, h, pixel));
     };
@@ -102,18 +126,15 @@ class AssetDir {
     put("powar.bmp", 240, 40, [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; });
     put("renda.bmp", 28, 34, [](int, int) { return kTokenColor; });
     put("carsol.bmp", 52, 26, [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; });
-    WriteFile(Path("se01.wav"), Wav(441));
+    WriteWav(Path("se01.wav"));
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
   }
-  ~AssetDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/tool/" + name; }
+  ~AssetDir() { std::filesystem::current_path(previous_); }
+  std::string Path(const std::string& name) const { return (dir_.path() / "tool" / name).string(); }
 
  private:
-  std::string dir_;
+  TempDir dir_{"quibbet-test"};
   std::filesystem::path previous_;
 };
 
