@@ -87,6 +87,7 @@ struct Sheet {
     int frameW, frameH;  // frames laid out left to right, then top to bottom
     bool keyed;          // uses magenta as the transparent colour
 };
+void PrintTo(const Sheet& sheet, std::ostream* out) { *out << sheet.name; }
 
 const Sheet kSheets[] = {
     {"haikei.bmp", 800, 600, 800, 600, false},
