@@ -158,8 +158,8 @@ class SdlWindow final : public Backend {
   }
 
   bool KeyHeld(int key) override {
+    // The event check just before this call brought the keyboard state up to date.
     if (key != kKeyZ) return false;
-    SDL_PumpEvents();
     return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_Z] != 0;
   }
 
