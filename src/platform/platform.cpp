@@ -8,8 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <unordered_map>
 
 #include "asset_file.h"
