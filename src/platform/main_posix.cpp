@@ -1,9 +1,8 @@
-// The program's entry outside Windows: hand over to the game's WinMain.
+// The program's entry outside Windows: hand over to the game's WinMain. The game takes no
+// command line.
 #include "platform.h"
 
-int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  static char noArguments[] = "";
-  return WinMain(nullptr, nullptr, noArguments, 0);
+int main() {
+  static char noCommandLine[] = "";
+  return WinMain(nullptr, nullptr, noCommandLine, 0);
 }
