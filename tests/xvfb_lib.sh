@@ -20,6 +20,17 @@ start_game() {
   (cd "$PROJECT_ROOT" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$QUIBBET") 2>"$GAME_ERR" &
   GAME_PID=$!
   GAME_WINDOW=$(timeout 10 xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
+  # The first window can be replaced by a second one at start-up (SDL re-creates it for a
+  # renderer): take the one that is still there, alone, a moment later.
+  local now="" tries=0
+  while :; do
+    sleep 0.2
+    now=$(xdotool search --name '^Quibbet$' 2>/dev/null) || now=""
+    [ -n "$now" ] && [ "$now" = "$GAME_WINDOW" ] && xwininfo -id "$now" 2>/dev/null | grep -q 'IsViewable' && break
+    [ "$now" = "$GAME_WINDOW" ] || GAME_WINDOW=$(printf '%s\n' "$now" | tail -1)
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "no lasting window captioned Quibbet"
+  done
 }
 
 stop_game() { [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true; }
