@@ -129,8 +129,9 @@ class Bot {
   Bot(Display* display, Window window) : d_(display), w_(window) {}
 
   bool LoadArt(const std::string& dir) {
-    Image holes, token, bar, banners;
+    Image holes, token, bar, banners, pointer;
     if (!LoadBmp(dir + "/ana.bmp", &holes) || !LoadBmp(dir + "/renda.bmp", &token) ||
+        !LoadBmp(dir + "/carsol.bmp", &pointer) ||
         !LoadBmp(dir + "/powar.bmp", &bar) || !LoadBmp(dir + "/start.bmp", &banners))
       return false;
     if (holes.width < kCell * kKinds || holes.height < kCell || token.width != kTokenW || token.height != kTokenH ||
@@ -148,6 +149,8 @@ class Bot {
       barRapid_[x][0] = bar.At(x, 26), barRapid_[x][1] = bar.At(x, 34);
     }
     endBanner_ = MakeTemplate(banners, 0, 800, 640, 200, 4);
+    pointerUp_ = MakeTemplate(pointer, 0, 0, 26, 26, 1);
+    pointerDown_ = MakeTemplate(pointer, 26, 0, 26, 26, 1);
     return true;
   }
 
@@ -216,6 +219,7 @@ class Bot {
     std::printf("end_banner_seen %d\n", endSeen_ ? 1 : 0);
     std::printf("clicked_target_gone_but_score_same %d\n", vanishedUnscored_);
     std::printf("score_changed_but_target_still_seen %d\n", scoredStillThere_);
+    std::printf("pointer_waits_timed_out %d\n", slowFeedback_);
     std::printf("grabs %d\n", grabs_);
     std::printf("grab_ms_average %.1f\n", grabs_ ? 1000 * grabSeconds_ / grabs_ : 0.0);
     std::printf("look_ms_average %.1f\n", looks_ ? 1000 * lookSeconds_ / looks_ : 0.0);
@@ -354,21 +358,35 @@ class Bot {
     held_ = false;
   }
 
-  // Clicks the middle of a hole's hit box: the pointer rests there for a frame or two
-  // before the press (in rapid-hit mode the game takes the hovered hole from the frame
-  // before), the press is held for a frame or two, and the release is seen before the
-  // next press. A hit is a click after which the score line changed.
+  // Waits until the game has drawn its pointer sprite at (x, y), pressed or not: then it
+  // has read the pointer and the button. False if that takes too long or the window went.
+  bool WaitForPointer(int x, int y, bool down) {
+    Clock::time_point until = Clock::now() + milliseconds(400);
+    do {
+      if (!Grab()) return false;
+      if (down ? Match(screen_, pointerDown_, x - 2, y - 15) > 0.9 : Match(screen_, pointerUp_, x, y - 11) > 0.9)
+        return true;
+      Wait(2);
+    } while (Clock::now() < until);
+    return false;
+  }
+
+  // Clicks the middle of a hole's hit box as a player watching the screen does: the
+  // pointer rests there until the game has drawn it there (in rapid-hit mode the game
+  // takes the hovered hole from the frame before; the pointer drawn up also shows that the
+  // last release was seen), and the button is held until the game shows the pressed
+  // pointer. That frame also shows the hit: a hit is a click after which the score line
+  // changed.
   void ClickHole(int hole, bool rapidMode) {
     int kind = kind_[hole];
     std::vector<std::uint32_t> score = ScoreLine();
-    MoveTo(kHoleX[hole] + 69, kHoleY[hole] + 74);
-    Wait(30);
+    int x = kHoleX[hole] + 69, y = kHoleY[hole] + 74;
+    MoveTo(x, y);
+    if (!WaitForPointer(x, y, false)) slowFeedback_++;
     Press();
-    Wait(40);
+    if (!WaitForPointer(x, y, true)) slowFeedback_++;
     Release();
-    Wait(25);
     ++clicks_;
-    if (!Grab()) return;
     Look();
     bool gone = kind_[hole] != kind;
     if (ScoreLine() == score) {
@@ -461,7 +479,7 @@ class Bot {
 
   Display* d_;
   Window w_;
-  Template frames_[kKinds], token_, anchorTemplate_, endBanner_;
+  Template frames_[kKinds], token_, anchorTemplate_, endBanner_, pointerUp_, pointerDown_;
   std::vector<Template::Point> anchors_;
   std::uint32_t barNormal_[kBarWidth][2] = {}, barRapid_[kBarWidth][2] = {};
   Screen screen_, last_;
@@ -475,7 +493,7 @@ class Bot {
   bool rapid_ = false, inRapid_ = false, ended_ = false, held_ = false;
 
   int clicks_ = 0, hits_ = 0, rapidHits_ = 0, score_ = 0, kind7Seen_ = 0, tokenAttempts_ = 0, rapidModes_ = 0;
-  int vanishedUnscored_ = 0, scoredStillThere_ = 0, looks_ = 0;
+  int slowFeedback_ = 0, vanishedUnscored_ = 0, scoredStillThere_ = 0, looks_ = 0;
   double grabSeconds_ = 0, lookSeconds_ = 0;
   int mostNormalTargets_ = 0, mostRapidTargets_ = 0, grabs_ = 0, unknownCells_ = 0;
   bool gaugeFull_ = false, tokenSeen_ = false, tokenEarly_ = false, endSeen_ = false;
