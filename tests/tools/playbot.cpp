@@ -448,7 +448,9 @@ class Bot {
   }
 
   void TakeSnapshots() {
-    if (!leadInShot_) leadInShot_ = WriteSnapshot("lead-in", screen_);
+    // The first frame in which every hole shows (the window starts black).
+    if (!leadInShot_ && std::count(std::begin(kind_), std::end(kind_), kUnknown) == 0)
+      leadInShot_ = WriteSnapshot("lead-in", screen_);
     if (!normalShot_ && !rapid_ && !ended_ && targets_ >= 2 && Seconds() > 20)
       normalShot_ = WriteSnapshot("normal", screen_);
     if (!tokenShot_ && tokenX_ != kUnknown) tokenShot_ = WriteSnapshot("token", screen_);
