@@ -20,6 +20,17 @@ start_game() {
   (cd "$PROJECT_ROOT" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$QUIBBET") 2>"$GAME_ERR" &
   GAME_PID=$!
   GAME_WINDOW=$(timeout 10 xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
+  # The first window can be replaced by a second one at start-up (SDL re-creates it for a
+  # renderer): take the one that is still there, alone, a moment later.
+  local now="" tries=0
+  while :; do
+    sleep 0.2
+    now=$(xdotool search --name '^Quibbet$' 2>/dev/null) || now=""
+    [ -n "$now" ] && [ "$now" = "$GAME_WINDOW" ] && xwininfo -id "$now" 2>/dev/null | grep -q 'IsViewable' && break
+    [ "$now" = "$GAME_WINDOW" ] || GAME_WINDOW=$(printf '%s\n' "$now" | tail -1)
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "no lasting window captioned Quibbet"
+  done
 }
 
 stop_game() { [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true; }
@@ -41,4 +52,33 @@ wait_game() {
 hold_z() {
   xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
   xdotool keydown --window "$GAME_WINDOW" z
+}
+
+# The sound the game opens (src/platform/window.cpp): 44100 Hz, signed 16-bit, stereo.
+GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
+
+# start_game_recording FILE [ENV=VALUE ...]: start_game with its sound written to FILE.
+start_game_recording() {
+  local file=$1; shift
+  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$file" "$@"
+}
+
+# audio_seconds FILE: length of a recording.
+audio_seconds() { sox "${GAME_AUDIO[@]}" "$1" -n stat 2>&1 | awk '/^Length/ {print $3}'; }
+
+# leading_silence FILE: seconds before the first sound louder than 0.5% of full scale.
+leading_silence() {
+  local total rest
+  total=$(audio_seconds "$1")
+  rest=$(sox "${GAME_AUDIO[@]}" "$1" -t raw - silence 1 0.005 0.5% | wc -c)
+  awk -v t="$total" -v r="$rest" 'BEGIN {printf "%.2f\n", t - r / (44100 * 4)}'
+}
+
+# sound_bursts FILE: "COUNT SECONDS": the stretches of sound parted by at least 0.05 s of
+# silence, and how long they last together.
+sound_bursts() {
+  local dir; dir=$(mktemp -d)
+  sox "${GAME_AUDIO[@]}" "$1" "$dir/burst.wav" silence 1 0.005 0.5% 1 0.05 0.5% : newfile : restart
+  for f in "$dir"/burst*.wav; do soxi -D "$f" 2>/dev/null || true; done | awk '$1 > 0 {n++; s += $1} END {printf "%d %.2f\n", n, s}'
+  rm -rf "$dir"
 }
