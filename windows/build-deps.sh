@@ -13,7 +13,8 @@
 #   src/<package>/   downloaded source packages (.dsc and tarballs), kept as a cache
 #   obj/<package>/   unpacked, patched tree the library is built in; wiped before each build
 #   prefix/          include/, lib/*.a, lib/pkgconfig/*.pc, bin/sdl2-config
-#   stamps/<package> what was built (source version and options); a matching stamp skips it
+#   prefix/.stamps/<package>  what was built (source version and options); a matching
+#                    stamp, newer than those of the libraries it depends on, skips it
 # Link with:
 #   PKG_CONFIG_LIBDIR=build/windows/prefix/lib/pkgconfig pkg-config --static --libs sdl2 SDL2_mixer SDL2_ttf
 set -euo pipefail
@@ -25,7 +26,7 @@ BUILD=$(cd "$BUILD" && pwd)
 SRC=$BUILD/src
 OBJ=$BUILD/obj
 PREFIX=$BUILD/prefix
-STAMPS=$BUILD/stamps
+STAMPS=$PREFIX/.stamps  # inside the prefix: a removed prefix rebuilds everything
 HOST=x86_64-w64-mingw32
 JOBS=$(nproc)
 
@@ -74,9 +75,10 @@ have_deb_src() {
   return 1
 }
 
-# Adds a deb-src twin of every Debian bookworm entry, in a file of its own; the existing
-# files are left alone. deb822 stanzas are copied with "Types: deb-src", one-line entries
-# get a matching deb-src line.
+# Adds a deb-src twin of every Debian bookworm entry (same mirror, suites and keyring), in
+# a file of its own; the existing files are left alone. deb822 stanzas are copied with
+# "Types: deb-src", one-line entries get a matching deb-src line. Entries whose URI does not
+# name Debian (other vendors' repositories) are not copied.
 ADDED_SRC=/etc/apt/sources.list.d/quibbet-deb-src
 add_deb_src() {
   need_root "add deb-src entries to apt's sources"
@@ -84,9 +86,10 @@ add_deb_src() {
   : >"$ADDED_SRC.sources.tmp"
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    # Paragraph mode: one stanza per record; keep those of type deb for bookworm.
+    # Paragraph mode: one stanza per record; keep Debian's of type deb for bookworm.
     awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)[Tt]ypes:[^\n]*deb/ && /(^|\n)[Ss]uites:[^\n]*bookworm/ {
+         /(^|\n)[Tt]ypes:[^\n]*deb/ && /(^|\n)[Ss]uites:[^\n]*bookworm/ &&
+         /(^|\n)URIs:[^\n]*debian/ {
            s = $0
            gsub(/(^|\n)#[^\n]*/, "", s)                 # drop comment lines
            sub(/^\n/, "", s)
@@ -103,7 +106,8 @@ add_deb_src() {
   : >"$ADDED_SRC.list.tmp"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
-    awk '$1 == "deb" && / bookworm/ { $1 = "deb-src"; print }' "$f" >>"$ADDED_SRC.list.tmp"
+    awk '$1 == "deb" && / bookworm/ && /debian/ { $1 = "deb-src"; print }' "$f" \
+      >>"$ADDED_SRC.list.tmp"
   done
   if [ -s "$ADDED_SRC.list.tmp" ]; then
     mv "$ADDED_SRC.list.tmp" "$ADDED_SRC.list"
@@ -124,7 +128,9 @@ prepare_apt() {
   for p in "${PACKAGES[@]}"; do
     [ -n "$(dsc_of "$p")" ] || need_fetch=1
   done
-  [ "$need_fetch" = 1 ] && ! have_deb_src && add_deb_src
+  if [ "$need_fetch" = 1 ] && ! have_deb_src; then
+    add_deb_src
+  fi
   ensure_tools
   if [ "$need_fetch" = 1 ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
     need_root "fetch apt's source indices"
