@@ -44,6 +44,7 @@ struct HeadlessConfig {
   std::function<ScriptedInput(int frame, int inactiveChecks)> input;
   std::function<void(const PresentedFrame&)> onFlip;  // may be empty
   bool failInit = false;  // InitPlatform fails as it would without a display
+  long long calendarTime = 1;  // what CalendarTime answers, and so the game's seed
 };
 
 void UseHeadlessBackend(HeadlessConfig config);

@@ -43,6 +43,9 @@ void GetPointerPosition(int* x, int* y);  // client-area pixels, not clamped
 int GetMouseButtons();                    // bits: 1 left, 2 right, 4 middle
 int IsKeyHeld(int key);                   // 1 while held, else 0
 
+// The calendar time in seconds, which seeds the game's random numbers.
+long long CalendarTime();
+
 // Sound.
 int LoadSound(const char* path, int voices);  // handle, or -1 (warning on stderr)
 void PlaySound(int sound);  // from the start, in the background, on the next voice in turn

@@ -1,0 +1,63 @@
+// What differs between the real window and the headless run. The drawing, the images,
+// the font and the sound decoding are shared and live in platform.cpp.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WindowSettings {
+  std::string title;
+  int width = 640, height = 480;
+};
+
+// What the latest event check learned.
+struct WindowStatus {
+  bool closed = false;  // sticky until the next start
+  bool active = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the window (or pretends to); false with a reason when that is impossible.
+  virtual bool Start(const WindowSettings& settings, std::string* reason) = 0;
+  virtual void Stop() = 0;
+  virtual void CheckEvents(WindowStatus* status) = 0;
+  virtual void Present(SDL_Surface* backBuffer) = 0;
+  virtual void WaitAMoment() = 0;  // while inactive, between event checks
+  virtual void ShowCursor(bool show) = 0;
+  virtual void Pointer(int* x, int* y) = 0;
+  virtual int Buttons() = 0;
+  virtual bool KeyHeld(int key) = 0;
+  // Makes a decoded sound playable on `voices` voices; false where nothing can sound.
+  virtual bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) = 0;
+  virtual void PlayVoice(int sound, int voice) = 0;
+  virtual long long Now() = 0;  // calendar seconds
+  virtual void NoteText(int /*x*/, int /*y*/, const char* /*text*/, std::uint32_t /*color*/) {}
+};
+
+Backend& WindowBackend();
+void SelectBackend(Backend* backend);
+
+// Where to look for the default font, best first.
+std::vector<std::string> DefaultFontCandidates();
+
+// Reads the pointer relative to the window's client area, and the buttons, straight from
+// the system; false where SDL's own global mouse state is fresh and should be used.
+bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
+
+// Keeps the chatter of system libraries (audio and display probing) off stderr while it
+// lives; our own messages carry the reason instead.
+class StderrSilenced {
+ public:
+  StderrSilenced();
+  ~StderrSilenced();
+  StderrSilenced(const StderrSilenced&) = delete;
+  StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+ private:
+  int saved_ = -1;
+};

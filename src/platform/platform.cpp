@@ -1,0 +1,305 @@
+// The platform operations, shared by both backends: back buffer, images, text, sound
+// decoding, the pause, and the dispatch of everything the backend does differently.
+#include "platform.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+
+#include "asset_file.h"
+#include "backend.h"
+
+namespace {
+
+struct Image {
+  SDL_Surface* plain = nullptr;  // colour key off
+  SDL_Surface* keyed = nullptr;  // colour key on where a transparent colour was set
+};
+
+struct Platform {
+  Backend* backend = &WindowBackend();
+  WindowSettings settings;
+  bool started = false;
+  WindowStatus status;
+  bool keySet = false;
+  std::uint8_t keyR = 0, keyG = 0, keyB = 0;
+  SDL_Surface* backBuffer = nullptr;
+  std::vector<Image> images;
+  std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
+  TTF_Font* font = nullptr;
+  std::unordered_map<char32_t, SDL_Surface*> glyphs;  // white, colour-keyed
+};
+
+Platform p;
+
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+
+void Warn(const std::string& message) { std::fprintf(stderr, "quibbet: warning: %s\n", message.c_str()); }
+
+// While the window is not the active one the game stands still: keep handling events,
+// a millisecond at a time, until it is active again or closed.
+void CheckEventsAndWaitWhileInactive() {
+  if (!p.started) return;
+  p.backend->CheckEvents(&p.status);
+  while (!p.status.active && !p.status.closed) {
+    p.backend->WaitAMoment();
+    p.backend->CheckEvents(&p.status);
+  }
+}
+
+// Drawing calls look at what the frame's event checks already learned; only a window
+// found inactive makes them wait.
+void WaitIfInactive() {
+  if (p.started && !p.status.active) CheckEventsAndWaitWhileInactive();
+}
+
+void OpenDefaultFont() {
+  if (TTF_Init() != 0) {
+    Warn(std::string("text disabled: ") + TTF_GetError());
+    return;
+  }
+  for (const std::string& path : DefaultFontCandidates()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    p.font = TTF_OpenFont(path.c_str(), 16);
+    if (p.font) {
+      TTF_SetFontStyle(p.font, TTF_STYLE_BOLD);
+      return;
+    }
+  }
+  Warn("text disabled: no default font found (install fonts-unifont)");
+}
+
+void CloseDefaultFont() {
+  for (auto& [codepoint, glyph] : p.glyphs) SDL_FreeSurface(glyph);
+  p.glyphs.clear();
+  if (p.font) TTF_CloseFont(p.font);
+  p.font = nullptr;
+  TTF_Quit();
+}
+
+SDL_Surface* Glyph(char32_t codepoint) {
+  auto found = p.glyphs.find(codepoint);
+  if (found != p.glyphs.end()) return found->second;
+  SDL_Surface* glyph = nullptr;
+  if (SDL_Surface* rendered = TTF_RenderGlyph32_Solid(p.font, codepoint, SDL_Color{255, 255, 255, 255})) {
+    glyph = SDL_ConvertSurfaceFormat(rendered, kPixelFormat, 0);  // keeps the colour key
+    SDL_FreeSurface(rendered);
+  }
+  p.glyphs.emplace(codepoint, glyph);
+  return glyph;
+}
+
+// Decodes one UTF-8 sequence at `s`, advancing it; malformed input yields U+FFFD.
+char32_t NextCodepoint(const unsigned char*& s) {
+  unsigned char lead = *s++;
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || lead > 0xF4) return 0xFFFD;
+  char32_t c = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if ((*s & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (*s++ & 0x3F);
+  }
+  return c;
+}
+
+const Image* FindImage(int image) {
+  if (image < 0 || image >= static_cast<int>(p.images.size())) return nullptr;
+  return &p.images[image];
+}
+
+void FreeImages() {
+  for (Image& image : p.images) {
+    if (image.keyed != image.plain) SDL_FreeSurface(image.keyed);
+    SDL_FreeSurface(image.plain);
+  }
+  p.images.clear();
+}
+
+}  // namespace
+
+void SelectBackend(Backend* backend) { p.backend = backend; }
+
+void SetWindowTitle(const char* title) { p.settings.title = title; }
+
+void SetScreenMode(int width, int height, int, int) {
+  p.settings.width = width;
+  p.settings.height = height;
+}
+
+void ChangeWindowMode(int) {}  // always windowed: there is no full-screen mode
+
+int InitPlatform() {
+  SDL_SetMainReady();
+  p.status = WindowStatus{};
+  std::string reason;
+  if (!p.backend->Start(p.settings, &reason)) {
+    std::fprintf(stderr, "quibbet: cannot start: %s\n", reason.c_str());
+    return -1;
+  }
+  p.backBuffer = SDL_CreateRGBSurfaceWithFormat(0, p.settings.width, p.settings.height, 32, kPixelFormat);
+  if (!p.backBuffer) {
+    std::fprintf(stderr, "quibbet: cannot start: no memory for the screen: %s\n", SDL_GetError());
+    p.backend->Stop();
+    return -1;
+  }
+  SDL_FillRect(p.backBuffer, nullptr, 0);
+  OpenDefaultFont();
+  p.started = true;
+  return 0;
+}
+
+void ShutDownPlatform() {
+  if (!p.started) return;
+  FreeImages();
+  p.soundVoices.clear();
+  p.soundNextVoice.clear();
+  CloseDefaultFont();
+  SDL_FreeSurface(p.backBuffer);
+  p.backBuffer = nullptr;
+  p.backend->Stop();
+  p.keySet = false;
+  p.started = false;
+}
+
+void SetDrawTarget(int) {}  // the back buffer is the only target
+
+void ShowSystemCursor(int show) {
+  if (p.started) p.backend->ShowCursor(show != 0);
+}
+
+int ProcessMessage() {
+  CheckEventsAndWaitWhileInactive();
+  return p.status.closed ? -1 : 0;
+}
+
+void SetTransparentColor(int r, int g, int b) {
+  p.keySet = true;
+  p.keyR = static_cast<std::uint8_t>(r);
+  p.keyG = static_cast<std::uint8_t>(g);
+  p.keyB = static_cast<std::uint8_t>(b);
+}
+
+Color ColorValue(int r, int g, int b) {
+  return (static_cast<Color>(r & 0xFF) << 16) | (static_cast<Color>(g & 0xFF) << 8) | static_cast<Color>(b & 0xFF);
+}
+
+int LoadImage(const char* path) {
+  if (!p.started) return -1;
+  std::string reason;
+  SDL_Surface* loaded = LoadBmpFile(path, &reason);
+  SDL_Surface* plain = loaded ? SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0) : nullptr;
+  if (loaded && !plain) reason = SDL_GetError();
+  SDL_FreeSurface(loaded);
+  if (!plain) {
+    Warn(std::string("cannot load image ") + path + ": " + reason);
+    return -1;
+  }
+  SDL_SetColorKey(plain, SDL_FALSE, 0);
+  Image image{plain, plain};
+  if (p.keySet) {
+    image.keyed = SDL_ConvertSurface(plain, plain->format, 0);
+    if (!image.keyed) image.keyed = plain;  // out of memory: draw it opaque rather than not at all
+    else {
+      SDL_SetColorKey(image.keyed, SDL_TRUE, SDL_MapRGB(image.keyed->format, p.keyR, p.keyG, p.keyB));
+      SDL_SetSurfaceRLE(image.keyed, 1);
+    }
+  }
+  p.images.push_back(image);
+  return static_cast<int>(p.images.size()) - 1;
+}
+
+void ClearScreen() {
+  CheckEventsAndWaitWhileInactive();
+  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+}
+
+void DrawImage(int x, int y, int image, int transparent) {
+  WaitIfInactive();
+  const Image* found = FindImage(image);
+  if (!found || !p.backBuffer) return;
+  SDL_Rect dest{x, y, 0, 0};
+  SDL_BlitSurface(transparent ? found->keyed : found->plain, nullptr, p.backBuffer, &dest);
+}
+
+void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
+                   int transparent) {
+  WaitIfInactive();
+  const Image* found = FindImage(image);
+  if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
+  SDL_Rect source{srcX, srcY, width, height};
+  SDL_Rect dest{destX, destY, 0, 0};
+  SDL_BlitSurface(transparent ? found->keyed : found->plain, &source, p.backBuffer, &dest);
+}
+
+void DrawText(int x, int y, const char* text, Color color) {
+  WaitIfInactive();
+  if (!p.backBuffer || !text) return;
+  p.backend->NoteText(x, y, text, color);
+  if (!p.font) return;
+  auto s = reinterpret_cast<const unsigned char*>(text);
+  while (*s) {
+    SDL_Surface* glyph = Glyph(NextCodepoint(s));
+    if (!glyph) continue;
+    SDL_SetSurfaceColorMod(glyph, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+    SDL_Rect dest{x, y, 0, 0};
+    SDL_BlitSurface(glyph, nullptr, p.backBuffer, &dest);
+    x += glyph->w;
+  }
+}
+
+void DrawFormattedText(int x, int y, Color color, const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  DrawText(x, y, buffer, color);
+}
+
+void Flip() {
+  CheckEventsAndWaitWhileInactive();
+  if (p.backBuffer) p.backend->Present(p.backBuffer);
+}
+
+void GetPointerPosition(int* x, int* y) {
+  if (p.started) p.backend->Pointer(x, y);
+}
+
+long long CalendarTime() { return p.backend->Now(); }
+
+int GetMouseButtons() { return p.started ? p.backend->Buttons() : 0; }
+
+int IsKeyHeld(int key) {
+  CheckEventsAndWaitWhileInactive();
+  return p.started && p.backend->KeyHeld(key) ? 1 : 0;
+}
+
+int LoadSound(const char* path, int voices) {
+  if (!p.started || voices < 1) return -1;
+  std::string reason;
+  std::vector<std::uint8_t> wav;
+  if (!ReadAssetFile(path, &wav, &reason) || !CheckWav(wav, &reason)) {
+    Warn(std::string("cannot load sound ") + path + ": " + reason);
+    return -1;
+  }
+  int sound = static_cast<int>(p.soundVoices.size());
+  bool playable = p.backend->AddSound(sound, wav, voices);
+  p.soundVoices.push_back(playable ? voices : 0);
+  p.soundNextVoice.push_back(0);
+  return sound;
+}
+
+void PlaySound(int sound) {
+  if (sound < 0 || sound >= static_cast<int>(p.soundVoices.size()) || p.soundVoices[sound] == 0) return;
+  int voice = p.soundNextVoice[sound];
+  p.soundNextVoice[sound] = (voice + 1) % p.soundVoices[sound];
+  p.backend->PlayVoice(sound, voice);
+}

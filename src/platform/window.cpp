@@ -1,0 +1,280 @@
+// The real backend: an SDL window, the mouse and keyboard, SDL_mixer for sound, and
+// frame pacing at 60 a second.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <thread>
+#include <unordered_map>
+
+#include "backend.h"
+#include "platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Frame n is due n * 1e9 / 60 ns after the start: counting frames keeps the remainder.
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000, kFramesPerSecond = 60;
+
+// Paces presentations to 60 a second against an absolute schedule, so that rounding in
+// one frame never accumulates into drift. After a stall (a pause, a slow machine) the
+// schedule restarts rather than rushing frames out to catch up.
+class FramePacer {
+ public:
+  void WaitForNextFrame() {
+    Clock::time_point now = Clock::now();
+    Clock::time_point due = start_ + std::chrono::nanoseconds((frames_ + 1) * kNanosPerSecond / kFramesPerSecond);
+    if (!started_ || now > due + std::chrono::nanoseconds(2 * kNanosPerSecond / kFramesPerSecond)) {
+      start_ = now;
+      frames_ = 0;
+      started_ = true;
+      return;
+    }
+    std::this_thread::sleep_until(due);
+    ++frames_;
+  }
+  void Reset() { started_ = false; }
+
+ private:
+  Clock::time_point start_;
+  std::int64_t frames_ = 0;
+  bool started_ = false;
+};
+
+class SdlWindow final : public Backend {
+ public:
+  bool Start(const WindowSettings& settings, std::string* reason) override {
+    int failed = 0;
+    {
+      StderrSilenced quiet;
+      failed = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (failed != 0) {
+      *reason = std::string("no display (") + SDL_GetError() + ")";
+      return false;
+    }
+    // SDL falls back to drivers that draw nowhere; a player would see nothing.
+    std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy") {
+      *reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+      SDL_Quit();
+      return false;
+    }
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, 0);
+    if (!window_) {
+      *reason = std::string("cannot open the window (") + SDL_GetError() + ")";
+      SDL_Quit();
+      return false;
+    }
+    ChooseVsync();
+    focused_ = true;
+    minimized_ = false;
+    pacer_.Reset();
+    lastPresent_ = Clock::time_point{};
+    fastPresents_ = 0;
+    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (black) {
+      SDL_FillRect(black, nullptr, 0);
+      Show(black);
+      SDL_FreeSurface(black);
+    }
+    OpenAudio();
+    return true;
+  }
+
+  void Stop() override {
+    if (audioOpen_) {
+      Mix_HaltChannel(-1);
+      for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
+      Mix_CloseAudio();
+      Mix_Quit();
+      audioOpen_ = false;
+    }
+    sounds_.clear();
+    channels_ = 0;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
+  void CheckEvents(WindowStatus* status) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) status->closed = true;
+      if (event.type != SDL_WINDOWEVENT) continue;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_EXPOSED: Reshow(); break;
+        default: break;
+      }
+    }
+    status->active = focused_ && !minimized_;
+  }
+
+  void Present(SDL_Surface* backBuffer) override {
+    if (!vsync_) pacer_.WaitForNextFrame();
+    Show(backBuffer);
+    if (vsync_) CheckVsyncWaited();
+  }
+
+  void WaitAMoment() override {
+    SDL_Delay(1);
+    pacer_.Reset();  // the schedule starts again when play resumes
+  }
+
+  long long Now() override { return static_cast<long long>(std::time(nullptr)); }
+
+  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void Pointer(int* x, int* y) override {
+    int buttons = 0;
+    if (QueryPointer(window_, x, y, &buttons)) return;
+    // The global position, so that it keeps following the mouse outside the window.
+    int windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(x, y);
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    *x -= windowX;
+    *y -= windowY;
+  }
+
+  int Buttons() override {
+    int x = 0, y = 0, buttons = 0;
+    if (QueryPointer(window_, &x, &y, &buttons)) return buttons;
+    Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    return ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
+           ((held & SDL_BUTTON_MMASK) ? 4 : 0);
+  }
+
+  bool KeyHeld(int key) override {
+    // The event check just before this call brought the keyboard state up to date.
+    if (key != kKeyZ) return false;
+    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_Z] != 0;
+  }
+
+  bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) override {
+    if (!audioOpen_) return false;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+      std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, Mix_GetError());
+      return false;
+    }
+    sounds_[sound] = {chunk, channels_};
+    channels_ += voices;
+    Mix_AllocateChannels(channels_);
+    return true;
+  }
+
+  void PlayVoice(int sound, int voice) override {
+    auto found = sounds_.find(sound);
+    if (found != sounds_.end()) Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0);
+  }
+
+ private:
+  struct LoadedSound {
+    Mix_Chunk* chunk;
+    int firstChannel;
+  };
+
+  void OpenAudio() {
+    // 512 sample frames keep a hit's sound within about 12 ms of its frame.
+    int failed = 0;
+    {
+      StderrSilenced quiet;
+      failed = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+               Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0;
+    }
+    if (failed) {
+      std::fprintf(stderr, "quibbet: warning: no sound: %s\n", SDL_GetError());
+      return;
+    }
+    Mix_AllocateChannels(0);
+    audioOpen_ = true;
+  }
+
+  // Vsync only where the display really refreshes at 60 Hz; everywhere else the pacer.
+  void ChooseVsync() {
+    vsync_ = false;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate < 59 ||
+        mode.refresh_rate > 61)
+      return;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+    if (texture_) {
+      vsync_ = true;
+      return;
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+
+  // Some drivers claim vsync and do not wait; after a few presents that came back far too
+  // soon, pace with the timer instead.
+  void CheckVsyncWaited() {
+    Clock::time_point now = Clock::now();
+    bool tooSoon = lastPresent_ != Clock::time_point{} && now - lastPresent_ < std::chrono::milliseconds(12);
+    lastPresent_ = now;
+    fastPresents_ = tooSoon ? fastPresents_ + 1 : 0;
+    if (fastPresents_ >= 3) vsync_ = false;
+  }
+
+  void Show(SDL_Surface* frame) {
+    if (texture_) {
+      SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    SDL_BlitSurface(frame, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // The window was uncovered: show the last frame again.
+  void Reshow() {
+    if (texture_) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+    } else if (window_) {
+      SDL_UpdateWindowSurface(window_);
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool vsync_ = false;
+  bool focused_ = true, minimized_ = false;
+  FramePacer pacer_;
+  Clock::time_point lastPresent_;
+  int fastPresents_ = 0;
+  bool audioOpen_ = false;
+  int channels_ = 0;
+  std::unordered_map<int, LoadedSound> sounds_;
+};
+
+}  // namespace
+
+Backend& WindowBackend() {
+  static SdlWindow window;
+  return window;
+}

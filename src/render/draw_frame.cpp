@@ -1,0 +1,52 @@
+#include "render/draw_frame.h"
+
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr int kCell = 138;
+constexpr int kBannerWidth = 640, kBannerHeight = 200;
+
+// The lead-in banner's row for the banner counter, or -1 when none shows.
+int BannerRow(int counter) {
+  if (counter <= 0 || counter > 300) return -1;
+  if (counter <= 60) return 0;
+  if (counter <= 120) return 200;
+  if (counter <= 180) return 400;
+  return 600;
+}
+
+void DrawTimeLeft(int seconds, int frames, Color white) {
+  int h = frames * 5 / 3;  // frames shown as hundredths
+  if (seconds >= 10 && h >= 10) DrawFormattedText(580, 5, white, "残り%d秒%d", seconds, h);
+  else if (h >= 10) DrawFormattedText(580, 5, white, "残り0%d秒%d", seconds, h);
+  else if (seconds >= 10) DrawFormattedText(580, 5, white, "残り%d秒0%d", seconds, h);
+  else DrawFormattedText(580, 5, white, "残り0%d秒0%d", seconds, h);
+}
+
+}  // namespace
+
+void DrawFrame(const int* mint, const int* graph, const int* ana, const int* anax, const int* anay, int ami,
+               int point, int nmal, int pwar, int kx, int ky, int mx, int my, int ki, Color white) {
+  ClearScreen();
+  DrawImage(0, 0, graph[kBackground], 0);
+  DrawImageRect(0, 0, 0, 0, 110, 150, graph[kLegend], 1);
+  DrawImageRect(113, 3, 0, nmal < kModeRapidHit ? 0 : 20, pwar, 20, graph[kGaugeBar], 1);
+  DrawImageRect(110, 0, 0, 0, 246, 26, graph[kGaugeFrame], 1);
+  if (int row = BannerRow(mint[0]); row >= 0)
+    DrawImageRect(80, 0, 0, row, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
+  if (ami != -1) DrawImageRect(anax[ami] - 3, anay[ami] + 20, 0, 0, 144, 116, graph[kHighlight], 1);
+  for (int i = 0; i < kHoles; ++i)
+    DrawImageRect(anax[i], anay[i], kCell * ana[i], 0, kCell, kCell, graph[kHoleSheet], 1);
+  if (nmal == kModeTokenFlying) DrawImageRect(kx, ky, 0, 0, 28, 34, graph[kToken], 1);
+  if (mint[2] == 0 && mint[1] == 0) DrawImageRect(80, 200, 0, 800, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
+  DrawText(90, 13, "3", white);
+  DrawText(90, 51, "2", white);
+  DrawText(90, 89, "1", white);
+  DrawText(83, 127, "-1", white);
+  DrawTimeLeft(mint[2], mint[1], white);
+  DrawFormattedText(580, 25, white, "現在%d点", point);
+  if (ki == 0) DrawImageRect(mx, my - 11, 0, 0, 26, 26, graph[kPointer], 1);
+  else DrawImageRect(mx - 2, my - 15, 26, 0, 26, 26, graph[kPointer], 1);
+  Flip();
+}

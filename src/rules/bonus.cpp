@@ -1,0 +1,68 @@
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "rules/rules.h"
+#include "shell/game_state.h"
+
+namespace {
+constexpr int kTokenWidth = 28, kTokenHeight = 34;
+}
+
+void ArmBonusToken(int pwar, int* nmal) {
+  if (pwar >= kFullPower && *nmal != kModeTokenFlying) *nmal = kModeTokenPending;
+}
+
+void UpdateBonusToken(int* nmal, int mx, int my, int* kx, int* ky) {
+  if (*nmal == kModeTokenPending) {
+    *kx = 820;  // just beyond the right edge
+    *ky = rand() % 520 + 40;
+    *nmal = kModeTokenFlying;
+    return;
+  }
+  if (*nmal != kModeTokenFlying) return;
+  if (*kx <= -100) *nmal = kModeTokenPending;  // relaunched next frame at a new height
+  // Holding the button is enough: sweeping a held button into the token catches it.
+  if (*kx <= mx && mx < *kx + kTokenWidth && *ky < my && my < *ky + kTokenHeight && (GetMouseButtons() & kLeftButton))
+    *nmal = kModeRapidHit;
+  *kx -= 5;
+}
+
+void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal, int* pwar, const int* music) {
+  *pwar -= 2;
+  if (*pwar < -5) {
+    *nmal = kModeNormal;
+    *pwar = 0;
+  }
+  bool held = GetMouseButtons() & kLeftButton;
+  for (int i = 0; i < kHoles; ++i) {
+    if (i == ami && ana[i] != 0 && held && *ki == 0) {
+      ++*ki;
+      if (ana[i] == 7) {
+        --*point;
+        *pwar = 0;
+        *nmal = kModeNormal;
+      } else {
+        *point += ana[i] == 1 ? 3 : 1;
+        *pwar = kFullPower;
+      }
+      ana[i] = 0;
+      std[i] = -10;
+      PlaySound(music[0]);
+    }
+  }
+  if (held) ++*ki;
+  else *ki = 0;
+  for (int i = 0; i < kHoles; ++i) {
+    int limit = rand() % 20 + 30;  // drawn afresh for every hole in every frame
+    if (std[i] == 0) {
+      int d = rand() % 11;  // kinds 1, 5 and 7 at odds 5 : 5 : 1
+      ana[i] = d < 5 ? 1 : d < 10 ? 5 : 7;
+      ++std[i];
+    } else if (std[i] < limit || std[i] < 0) {
+      ++std[i];
+    } else {
+      ana[i] = 0;
+      std[i] = -10;
+    }
+  }
+}

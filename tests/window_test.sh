@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The game in a real window under a private X server: caption, client size, a frame on
+# screen, and the ways a round ends.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
+
+echo "== window, first frame, Z"
+start_game
+read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+[ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
+sleep 2  # into the lead-in
+shot=$(mktemp --suffix=.png)
+import -window root "$shot"
+# The field is drawn: the window's area is far from black and holds many colours.
+colours=$(convert "$shot" -crop 800x600+112+84 -format '%k' info:)
+[ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
+hold_z
+wait_game 5
+xdotool keyup z
+[ "$GAME_STATUS" = 0 ] || fail "Z: exit status $GAME_STATUS"
+grep -q 'warning' "$GAME_ERR" && fail "warnings with every asset present: $(cat "$GAME_ERR")"
+
+echo "== close box"
+start_game
+sleep 1
+"$XCLOSE" "$GAME_WINDOW"
+wait_game 5
+[ "$GAME_STATUS" = 0 ] || fail "close: exit status $GAME_STATUS"
+
+echo "== no audio device: one warning, the game runs on"
+start_game SDL_AUDIODRIVER=no-such-driver
+sleep 1
+hold_z
+wait_game 5
+xdotool keyup z
+[ "$GAME_STATUS" = 0 ] || fail "no audio: exit status $GAME_STATUS"
+[ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
+
+echo "== no display"
+status=0
+err=$(cd "$PROJECT_ROOT" && env -u DISPLAY -u WAYLAND_DISPLAY "$QUIBBET" 2>&1 >/dev/null) || status=$?
+[ "$status" = 255 ] || fail "no display: exit status $status"
+[ "$(printf '%s\n' "$err" | grep -c .)" = 1 ] && [[ "$err" == "quibbet: cannot start: no display"* ]] || fail "no display: $err"
+
+echo "PASS"
