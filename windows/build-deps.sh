@@ -13,6 +13,7 @@
 #   src/<package>/   downloaded source packages (.dsc and tarballs), kept as a cache
 #   obj/<package>/   unpacked, patched tree the library is built in; wiped before each build
 #   prefix/          include/, lib/*.a, lib/pkgconfig/*.pc, bin/sdl2-config
+#   prefix/share/licenses/<package>/  its licence files and Debian copyright
 #   prefix/.stamps/<package>  what was built (source version and options); a matching
 #                    stamp, newer than those of the libraries it depends on, skips it
 # Link with:
@@ -254,6 +255,24 @@ build_ttf() {
   make install
 }
 
+# licences PKG FILE...: copies FILEs of PKG's source tree and its debian/copyright into
+# prefix/share/licenses/PKG, for shipping beside a program that links PKG statically.
+# Taken from the tree the library was built in, or from a fresh unpack when that is gone.
+licences() {
+  local pkg=$1 dest=$PREFIX/share/licenses/$1 tree=$OBJ/$1 want f
+  shift
+  want=$(version "$pkg")
+  [ -f "$dest/.version" ] && [ "$(cat "$dest/.version")" = "$want" ] && return 0
+  [ -f "$tree/debian/copyright" ] || tree=$(unpack "$pkg")
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  for f in "$@" debian/copyright; do
+    [ -f "$tree/$f" ] || { log "$pkg: no $f in its source"; exit 1; }
+    install -m 644 "$tree/$f" "$dest/"
+  done
+  printf '%s' "$want" >"$dest/.version"
+}
+
 # ---------------------------------------------------------------- main
 PACKAGES=(freetype libsdl2 libsdl2-mixer libsdl2-ttf)
 prepare_apt
@@ -261,6 +280,10 @@ build freetype "${FREETYPE_OPTS[*]}" build_freetype
 build libsdl2 "${SDL2_OPTS[*]}" build_sdl2
 build libsdl2-mixer "${MIXER_OPTS[*]}" build_mixer libsdl2
 build libsdl2-ttf "${TTF_OPTS[*]}" build_ttf libsdl2 freetype
+licences freetype LICENSE.TXT docs/FTL.TXT
+licences libsdl2 LICENSE.txt
+licences libsdl2-mixer LICENSE.txt
+licences libsdl2-ttf LICENSE.txt
 
 log "done: $PREFIX"
 log "link line: $(pkg-config --static --libs sdl2 SDL2_mixer SDL2_ttf)"
