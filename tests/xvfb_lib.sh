@@ -15,11 +15,14 @@ start_xvfb() {
 }
 
 # start_game [ENV=VALUE ...]: runs the game from the project root; output in $GAME_ERR.
+# GAME_DIR (the working directory), GAME_RUNNER (a command that runs $QUIBBET, such as
+# wine) and WINDOW_TIMEOUT (seconds for the window to appear) change that.
 start_game() {
   GAME_ERR=$(mktemp)
-  (cd "$PROJECT_ROOT" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$QUIBBET") 2>"$GAME_ERR" &
+  (cd "${GAME_DIR:-$PROJECT_ROOT}" &&
+     exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" ${GAME_RUNNER:-} "$QUIBBET") 2>"$GAME_ERR" &
   GAME_PID=$!
-  GAME_WINDOW=$(timeout 10 xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
+  GAME_WINDOW=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
   # The first window can be replaced by a second one at start-up (SDL re-creates it for a
   # renderer): take the one that is still there, alone, a moment later.
   local now="" tries=0

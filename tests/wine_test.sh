@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The Windows package under Wine in a private X server: it builds (package-windows.sh),
+# holds what a player needs, and quibbet.exe opens its window, draws the field and the
+# HUD's text, and ends with 0 on Z and on the close box; a start-up failure is its -1.
+# Usage: wine_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
+# go under WORK_DIR).
+PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
+source "$(dirname "$0")/xvfb_lib.sh"
+mkdir -p "$WORK"
+WORK=$(cd "$WORK" && pwd)
+
+echo "== package"
+log=$WORK/package-windows.log
+if ! "$PROJECT_ROOT/package-windows.sh" >"$log" 2>&1; then
+  tail -n 60 "$log" >&2
+  fail "package-windows.sh failed (whole log: $log)"
+fi
+ZIP=$PROJECT_ROOT/build/windows/quibbet-windows.zip
+expected="quibbet/GPL-2.txt quibbet/README.txt
+quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
+quibbet/licenses/SDL2-LICENSE.txt quibbet/licenses/SDL2-copyright.txt
+quibbet/licenses/SDL2_mixer-LICENSE.txt quibbet/licenses/SDL2_mixer-copyright.txt
+quibbet/licenses/SDL2_ttf-LICENSE.txt quibbet/licenses/SDL2_ttf-copyright.txt
+quibbet/quibbet.exe
+quibbet/tool/ami.bmp quibbet/tool/ana.bmp quibbet/tool/carsol.bmp quibbet/tool/haikei.bmp
+quibbet/tool/haiten.bmp quibbet/tool/powar.bmp quibbet/tool/pwaku.bmp quibbet/tool/renda.bmp
+quibbet/tool/se01.wav quibbet/tool/start.bmp
+quibbet/unifont-LICENSE.txt quibbet/unifont_jp.otf"
+files=$(cmake -E tar tf "$ZIP" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+[ "$files" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" ] || fail "the package holds: $files"
+rm -rf "$WORK/package"
+mkdir -p "$WORK/package"
+(cd "$WORK/package" && cmake -E tar xf "$ZIP")
+GAME_DIR=$WORK/package/quibbet
+# One program that needs nothing but Windows' own DLLs, and no console window.
+headers=$(x86_64-w64-mingw32-objdump -p "$GAME_DIR/quibbet.exe")
+imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | tr 'a-z' 'A-Z')
+for dll in $imports; do
+  case $dll in
+    ADVAPI32.DLL | GDI32.DLL | IMM32.DLL | KERNEL32.DLL | MSVCRT.DLL | OLE32.DLL | OLEAUT32.DLL | \
+      SETUPAPI.DLL | SHELL32.DLL | USER32.DLL | VERSION.DLL | WINMM.DLL) ;;
+    *) fail "quibbet.exe needs $dll, which Windows does not have" ;;
+  esac
+done
+grep -q '^Subsystem.*Windows GUI' <<<"$headers" || fail "quibbet.exe is not a GUI program"
+
+start_xvfb
+export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'stop_game; wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null || true' EXIT
+
+echo "== Wine's prefix (the first start takes a while)"
+timeout 300 wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 20 "$WORK/wineboot.log")"
+timeout 120 wineserver -w || fail "Wine did not settle after wineboot"
+
+GAME_RUNNER=wine QUIBBET=./quibbet.exe WINDOW_TIMEOUT=60
+
+# client_shot FILE: the window's client area, as the screen shows it now.
+client_shot() {
+  local x y
+  read -r x y < <(xwininfo -id "$GAME_WINDOW" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+  import -window root "$1.root.png"
+  convert "$1.root.png" -crop "800x600+$x+$y" +repage "$1"
+  rm -f "$1.root.png"
+}
+
+# wait_drawn FILE: waits for the first frame (Wine shows the window black before it) and
+# leaves a screenshot of it in FILE.
+wait_drawn() {
+  local tries=0 colours
+  while :; do
+    client_shot "$1"
+    colours=$(convert "$1" -format '%k' info:)
+    [ "$colours" -gt 1000 ] && return 0
+    tries=$((tries + 1))
+    [ "$tries" -lt 120 ] || fail "after 60 s the window shows only $colours colours"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before drawing: $(cat "$GAME_ERR")"
+    sleep 0.5
+  done
+}
+
+# white_pixels FILE WxH+X+Y: how many pure white pixels the region holds.
+white_pixels() {
+  convert "$1" -crop "$2" +repage -fill black +opaque white -fill white -opaque white -format '%[fx:round(mean*w*h)]' info:
+}
+
+echo "== window, field and HUD, Z"
+start_game
+read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+[ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
+shot=$WORK/wine_first_frame.png
+wait_drawn "$shot"
+sleep 1
+client_shot "$shot"
+colours=$(convert "$shot" -format '%k' info:)
+[ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
+# The HUD's two lines of white text, in the shipped font (no font, no text).
+hud=$(white_pixels "$shot" 180x36+580+5)
+[ "$hud" -gt 100 ] || fail "the HUD holds $hud white pixels: no text ($shot)"
+hold_z
+wait_game 30
+xdotool keyup z
+[ "$GAME_STATUS" = 0 ] || fail "Z: exit status $GAME_STATUS"
+grep -q 'quibbet:' "$GAME_ERR" && fail "messages with every file present: $(cat "$GAME_ERR")"
+
+echo "== close box, with Wine's own sound (none here: the game runs on)"
+start_game SDL_AUDIODRIVER=
+wait_drawn "$WORK/wine_close.png"
+"$XCLOSE" "$GAME_WINDOW"
+wait_game 30
+[ "$GAME_STATUS" = 0 ] || fail "close: exit status $GAME_STATUS"
+msgs=$(grep 'quibbet:' "$GAME_ERR" || true)
+[ -z "$msgs" ] || [[ "$msgs" == "quibbet: warning: no sound"* && "$msgs" != *$'\n'* ]] || fail "close: $msgs"
+
+echo "== no display: WinMain's -1 is the exit status"
+status=0
+err=$(cd "$GAME_DIR" && SDL_VIDEODRIVER=dummy timeout 60 wine ./quibbet.exe 2>&1 >/dev/null) || status=$?
+[ "$status" = 255 ] || fail "no display: exit status $status"
+[[ "$err" == *"quibbet: cannot start: no display"* ]] || fail "no display: $err"
+
+echo "PASS"
