@@ -58,7 +58,7 @@ class SdlWindow final : public Backend {
     // SDL falls back to drivers that draw nowhere; a player would see nothing.
     std::string driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
-      *reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+      *reason = std::string("no display (only SDL's ") + driver + " video driver, which shows nothing)";
       SDL_Quit();
       return false;
     }
