@@ -30,6 +30,7 @@ struct Platform {
   bool keySet = false;
   std::uint8_t keyR = 0, keyG = 0, keyB = 0;
   SDL_Surface* backBuffer = nullptr;
+  bool clearPending = false;  // ClearScreen was called and its fill not yet done
   std::vector<Image> images;
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
   TTF_Font* font = nullptr;
@@ -39,6 +40,25 @@ struct Platform {
 Platform p;
 
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+
+// The clear is done when the first drawing needs it. A frame that begins with an opaque
+// picture covering the whole buffer (the background) never needs it: that draw alone
+// leaves every pixel as clear-then-draw would, without filling 2 MB first.
+void FinishClear() {
+  if (!p.clearPending) return;
+  p.clearPending = false;
+  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+}
+
+bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 alpha = 0, r = 0, g = 0, b = 0;
+  return x <= 0 && y <= 0 && x + surface->w >= p.backBuffer->w && y + surface->h >= p.backBuffer->h &&
+         !SDL_HasColorKey(surface) && surface->format->Amask == 0 && SDL_GetSurfaceBlendMode(surface, &blend) == 0 &&
+         blend == SDL_BLENDMODE_NONE && SDL_GetSurfaceAlphaMod(surface, &alpha) == 0 && alpha == 255 &&
+         SDL_GetSurfaceColorMod(surface, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255 &&
+         surface->format->format == p.backBuffer->format->format;
+}
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quibbet: warning: %s\n", message.c_str()); }
 
@@ -164,6 +184,7 @@ void ShutDownPlatform() {
   CloseDefaultFont();
   SDL_FreeSurface(p.backBuffer);
   p.backBuffer = nullptr;
+  p.clearPending = false;
   p.backend->Stop();
   p.keySet = false;
   p.started = false;
@@ -218,15 +239,18 @@ int LoadImage(const char* path) {
 
 void ClearScreen() {
   CheckEventsAndWaitWhileInactive();
-  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+  if (p.backBuffer) p.clearPending = true;
 }
 
 void DrawImage(int x, int y, int image, int transparent) {
   WaitIfInactive();
   const Image* found = FindImage(image);
   if (!found || !p.backBuffer) return;
+  SDL_Surface* surface = transparent ? found->keyed : found->plain;
+  if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
+  FinishClear();
   SDL_Rect dest{x, y, 0, 0};
-  SDL_BlitSurface(transparent ? found->keyed : found->plain, nullptr, p.backBuffer, &dest);
+  SDL_BlitSurface(surface, nullptr, p.backBuffer, &dest);
 }
 
 void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
@@ -234,6 +258,7 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
   WaitIfInactive();
   const Image* found = FindImage(image);
   if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
+  FinishClear();
   SDL_Rect source{srcX, srcY, width, height};
   SDL_Rect dest{destX, destY, 0, 0};
   SDL_BlitSurface(transparent ? found->keyed : found->plain, &source, p.backBuffer, &dest);
@@ -244,6 +269,7 @@ void DrawText(int x, int y, const char* text, Color color) {
   if (!p.backBuffer || !text) return;
   p.backend->NoteText(x, y, text, color);
   if (!p.font) return;
+  FinishClear();
   auto s = reinterpret_cast<const unsigned char*>(text);
   while (*s) {
     SDL_Surface* glyph = Glyph(NextCodepoint(s));
@@ -266,6 +292,7 @@ void DrawFormattedText(int x, int y, Color color, const char* format, ...) {
 
 void Flip() {
   CheckEventsAndWaitWhileInactive();
+  FinishClear();
   if (p.backBuffer) p.backend->Present(p.backBuffer);
 }
 
