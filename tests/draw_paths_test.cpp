@@ -75,4 +75,33 @@ TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {
     for (int x = 0; x < 800; x += 7) ASSERT_EQ(At(x, y), 0u) << x << "," << y;
 }
 
+TEST_F(DrawPaths, SheetCellsDrawTheSameEveryTimeAndClipAtTheEdges) {
+  SetTransparentColor(255, 0, 255);
+  constexpr int kCell = 40;
+  auto sheetPixel = [](int x, int y) -> std::uint32_t {
+    return (x + 2 * y) % 5 == 0 ? kMagenta : 0x010000u * (x % 256) + 0x0100u * (y * 3 % 256) + 0x11u;
+  };
+  int sheet = Load("sheet.bmp", 3 * kCell, kCell, sheetPixel);
+  struct Place {
+    int x, y, cell;
+  };
+  // Each cell twice (once made, once kept), and cells partly off every edge.
+  for (Place at : {Place{100, 100, 1}, {100, 100, 1}, {300, 200, 2}, {300, 200, 2}, {-15, -7, 1}, {780, 590, 1},
+                   {-39, 300, 0}, {400, 599, 2}, {-40, 300, 1}}) {
+    ClearScreen();
+    DrawImageRect(at.x, at.y, kCell * at.cell, 0, kCell, kCell, sheet, 1);
+    Flip();
+    for (int y = at.y - 2; y < at.y + kCell + 2; ++y) {
+      for (int x = at.x - 2; x < at.x + kCell + 2; ++x) {
+        if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
+        bool inside = x >= at.x && x < at.x + kCell && y >= at.y && y < at.y + kCell;
+        std::uint32_t want = inside ? sheetPixel(x - at.x + kCell * at.cell, y - at.y) : 0u;
+        if (want == kMagenta) want = 0;
+        ASSERT_EQ(At(x, y), want) << "cell " << at.cell << " at " << at.x << "," << at.y << ": pixel " << x << ","
+                                  << y;
+      }
+    }
+  }
+}
+
 }  // namespace

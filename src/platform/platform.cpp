@@ -17,10 +17,23 @@
 
 namespace {
 
+// A cell of a sprite sheet kept as its own keyed, run-length-encoded picture.
+struct Cutout {
+  SDL_Rect source;
+  SDL_Surface* surface;
+};
+
 struct Image {
   SDL_Surface* plain = nullptr;  // colour key off
   SDL_Surface* keyed = nullptr;  // colour key on where a transparent colour was set
+  std::vector<Cutout> cutouts;   // keyed cells of a sheet, made on first use
 };
+
+// A run-length-encoded picture blits fast only from its left edge: a rectangle further in
+// makes SDL walk and clip every row's runs (four times slower for the hole sheet). Cells
+// of a sheet are therefore cut out on first use. Only sizeable cells narrower than their
+// sheet are cut, and only a few per picture, so memory stays bounded.
+constexpr int kCutoutMinSide = 32, kCutoutsPerImage = 16;
 
 struct Platform {
   Backend* backend = &WindowBackend();
@@ -130,13 +143,39 @@ char32_t NextCodepoint(const unsigned char*& s) {
   return c;
 }
 
-const Image* FindImage(int image) {
+Image* FindImage(int image) {
   if (image < 0 || image >= static_cast<int>(p.images.size())) return nullptr;
   return &p.images[image];
 }
 
+SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
+  SDL_Surface* sheet = image.keyed;
+  if (sheet == image.plain || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
+      source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
+    return nullptr;
+  for (const Cutout& cutout : image.cutouts) {
+    if (cutout.source.x == source.x && cutout.source.y == source.y && cutout.source.w == source.w &&
+        cutout.source.h == source.h)
+      return cutout.surface;
+  }
+  if (image.cutouts.size() >= kCutoutsPerImage) return nullptr;
+  Uint32 key = 0;
+  SDL_GetColorKey(sheet, &key);
+  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
+  SDL_Rect from = source;
+  if (!cell || SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0) {
+    SDL_FreeSurface(cell);
+    return nullptr;
+  }
+  SDL_SetColorKey(cell, SDL_TRUE, key);
+  SDL_SetSurfaceRLE(cell, 1);
+  image.cutouts.push_back({source, cell});
+  return cell;
+}
+
 void FreeImages() {
   for (Image& image : p.images) {
+    for (Cutout& cutout : image.cutouts) SDL_FreeSurface(cutout.surface);
     if (image.keyed != image.plain) SDL_FreeSurface(image.keyed);
     SDL_FreeSurface(image.plain);
   }
@@ -224,7 +263,7 @@ int LoadImage(const char* path) {
     return -1;
   }
   SDL_SetColorKey(plain, SDL_FALSE, 0);
-  Image image{plain, plain};
+  Image image{plain, plain, {}};
   if (p.keySet) {
     image.keyed = SDL_ConvertSurface(plain, plain->format, 0);
     if (!image.keyed) image.keyed = plain;  // out of memory: draw it opaque rather than not at all
@@ -256,11 +295,15 @@ void DrawImage(int x, int y, int image, int transparent) {
 void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
                    int transparent) {
   WaitIfInactive();
-  const Image* found = FindImage(image);
+  Image* found = FindImage(image);
   if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
   FinishClear();
   SDL_Rect source{srcX, srcY, width, height};
   SDL_Rect dest{destX, destY, 0, 0};
+  if (SDL_Surface* cell = transparent ? KeyedCell(*found, source) : nullptr) {
+    SDL_BlitSurface(cell, nullptr, p.backBuffer, &dest);
+    return;
+  }
   SDL_BlitSurface(transparent ? found->keyed : found->plain, &source, p.backBuffer, &dest);
 }
 
