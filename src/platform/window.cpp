@@ -46,6 +46,11 @@ class FramePacer {
 class SdlWindow final : public Backend {
  public:
   bool Start(const WindowSettings& settings, std::string* reason) override {
+    // Without vsync the frame goes to the window's own surface. SDL on X11 would back that
+    // surface with a hidden OpenGL renderer, which on a machine without a GPU is a software
+    // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
+    // everywhere (Windows already uses GDI for it). The environment can still override.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int failed = 0;
     {
       StderrSilenced quiet;
