@@ -25,7 +25,9 @@ struct Cutout {
 
 struct Image {
   SDL_Surface* plain = nullptr;  // colour key off
-  SDL_Surface* keyed = nullptr;  // colour key on where a transparent colour was set
+  bool hasKey = false;           // a transparent colour was set when it loaded
+  Uint32 key = 0;                // that colour, mapped
+  SDL_Surface* keyed = nullptr;  // colour key on, made on first use
   std::vector<Cutout> cutouts;   // keyed cells of a sheet, made on first use
 };
 
@@ -148,9 +150,22 @@ Image* FindImage(int image) {
   return &p.images[image];
 }
 
+// The picture as drawn with transparency. Made when first asked for: the background is
+// only ever drawn opaque, and a sheet drawn only by its cells never needs a whole copy.
+SDL_Surface* Transparent(Image& image) {
+  if (!image.hasKey) return image.plain;
+  if (!image.keyed) {
+    image.keyed = SDL_ConvertSurface(image.plain, image.plain->format, 0);
+    if (!image.keyed) return image.plain;  // out of memory: draw it opaque rather than not at all
+    SDL_SetColorKey(image.keyed, SDL_TRUE, image.key);
+    SDL_SetSurfaceRLE(image.keyed, 1);
+  }
+  return image.keyed;
+}
+
 SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
-  SDL_Surface* sheet = image.keyed;
-  if (sheet == image.plain || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
+  SDL_Surface* sheet = image.plain;
+  if (!image.hasKey || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
       source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
     return nullptr;
   for (const Cutout& cutout : image.cutouts) {
@@ -159,15 +174,13 @@ SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
       return cutout.surface;
   }
   if (image.cutouts.size() >= kCutoutsPerImage) return nullptr;
-  Uint32 key = 0;
-  SDL_GetColorKey(sheet, &key);
   SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
   SDL_Rect from = source;
   if (!cell || SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0) {
     SDL_FreeSurface(cell);
     return nullptr;
   }
-  SDL_SetColorKey(cell, SDL_TRUE, key);
+  SDL_SetColorKey(cell, SDL_TRUE, image.key);
   SDL_SetSurfaceRLE(cell, 1);
   image.cutouts.push_back({source, cell});
   return cell;
@@ -176,7 +189,7 @@ SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
 void FreeImages() {
   for (Image& image : p.images) {
     for (Cutout& cutout : image.cutouts) SDL_FreeSurface(cutout.surface);
-    if (image.keyed != image.plain) SDL_FreeSurface(image.keyed);
+    if (image.keyed) SDL_FreeSurface(image.keyed);
     SDL_FreeSurface(image.plain);
   }
   p.images.clear();
@@ -263,16 +276,11 @@ int LoadImage(const char* path) {
     return -1;
   }
   SDL_SetColorKey(plain, SDL_FALSE, 0);
-  Image image{plain, plain, {}};
-  if (p.keySet) {
-    image.keyed = SDL_ConvertSurface(plain, plain->format, 0);
-    if (!image.keyed) image.keyed = plain;  // out of memory: draw it opaque rather than not at all
-    else {
-      SDL_SetColorKey(image.keyed, SDL_TRUE, SDL_MapRGB(image.keyed->format, p.keyR, p.keyG, p.keyB));
-      SDL_SetSurfaceRLE(image.keyed, 1);
-    }
-  }
-  p.images.push_back(image);
+  Image image;
+  image.plain = plain;
+  image.hasKey = p.keySet;
+  image.key = SDL_MapRGB(plain->format, p.keyR, p.keyG, p.keyB);
+  p.images.push_back(std::move(image));
   return static_cast<int>(p.images.size()) - 1;
 }
 
@@ -283,9 +291,9 @@ void ClearScreen() {
 
 void DrawImage(int x, int y, int image, int transparent) {
   WaitIfInactive();
-  const Image* found = FindImage(image);
+  Image* found = FindImage(image);
   if (!found || !p.backBuffer) return;
-  SDL_Surface* surface = transparent ? found->keyed : found->plain;
+  SDL_Surface* surface = transparent ? Transparent(*found) : found->plain;
   if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
   FinishClear();
   SDL_Rect dest{x, y, 0, 0};
@@ -304,7 +312,7 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
     SDL_BlitSurface(cell, nullptr, p.backBuffer, &dest);
     return;
   }
-  SDL_BlitSurface(transparent ? found->keyed : found->plain, &source, p.backBuffer, &dest);
+  SDL_BlitSurface(transparent ? Transparent(*found) : found->plain, &source, p.backBuffer, &dest);
 }
 
 void DrawText(int x, int y, const char* text, Color color) {
