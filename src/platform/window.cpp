@@ -80,12 +80,7 @@ class SdlWindow final : public Backend {
     pacer_.Reset();
     lastPresent_ = Clock::time_point{};
     fastPresents_ = 0;
-    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
-    if (black) {
-      SDL_FillRect(black, nullptr, 0);
-      Show(black);
-      SDL_FreeSurface(black);
-    }
+    ShowBlack(settings);
     OpenAudio();
     return true;
   }
@@ -252,6 +247,24 @@ class SdlWindow final : public Backend {
     if (!surface) return;
     SDL_BlitSurface(frame, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window_);
+  }
+
+  // The window starts black. Without a renderer, straight into the window's surface: a
+  // temporary 2 MB frame would cost hundreds of fresh pages at start-up.
+  void ShowBlack(const WindowSettings& settings) {
+    if (!texture_) {
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_UpdateWindowSurface(window_);
+      }
+      return;
+    }
+    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (black) {
+      SDL_FillRect(black, nullptr, 0);
+      Show(black);
+      SDL_FreeSurface(black);
+    }
   }
 
   // The window was uncovered: show the last frame again.
