@@ -129,8 +129,11 @@ class SdlWindow final : public Backend {
     if (vsync_) CheckVsyncWaited();
   }
 
+  // Sleeps until the window system has something to say (focus back, a close), or at most
+  // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
+  // second. The event stays queued for the next check.
   void WaitAMoment() override {
-    SDL_Delay(1);
+    SDL_WaitEventTimeout(nullptr, 100);
     pacer_.Reset();  // the schedule starts again when play resumes
   }
 
