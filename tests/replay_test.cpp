@@ -1,223 +1,25 @@
-// A whole round through WinMain on the headless platform, played by a scripted player that
-// sees only what a person would: each presented frame's pixels and the text drawn in it.
-// The round runs in a temporary directory holding fixture pictures in plain colours, so
-// that the player can read the holes, the gauge and the token without the game's art.
+// A whole round through WinMain on the headless platform, played by the scripted player of
+// replay_player.h, which reads each presented frame as a person would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "replay_player.h"
 
 namespace {
 
-constexpr std::uint32_t kMagenta = 0xFF00FF;  // transparent
-constexpr std::uint32_t kBackground = 0x101010;
-constexpr std::uint32_t kBarNormal = 0x00C000, kBarRapid = 0xC0C000;
-constexpr std::uint32_t kToken = 0x20E0E0;
-// Hole sheet frame k (kind k, 0 the empty hole).
-constexpr std::uint32_t HoleColour(int kind) { return static_cast<std::uint32_t>(0x40 + 0x10 * kind) << 16 | 0x8040; }
-// A 10 x 10 marker in the top-left corner of banner frame k.
-constexpr std::uint32_t BannerColour(int frame) { return 0x0000A0u + 0x10u * static_cast<std::uint32_t>(frame); }
-
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+using namespace replay;
 
 constexpr int kNormalPoints[8] = {0, 3, 3, 2, 2, 1, 1, -1};
 constexpr int kNormalPower[8] = {0, 6, 3, 2, 2, 12, 1, 0};
 constexpr int kRapidPoints[8] = {0, 3, 1, 1, 1, 1, 1, -1};
-
-void WriteFixtureAssets(const std::filesystem::path& root) {
-  std::filesystem::path tool = root / "tool";
-  using fixture::WriteBmp;
-  WriteBmp(tool / "haikei.bmp", 800, 600, [](int, int) { return kBackground; });
-  WriteBmp(tool / "ana.bmp", 138 * 8, 138, [](int x, int) { return HoleColour(x / 138); });
-  WriteBmp(tool / "start.bmp", 640, 1000, [](int x, int y) {
-    return x < 10 && y % 200 < 10 ? BannerColour(y / 200) : kMagenta;
-  });
-  WriteBmp(tool / "haiten.bmp", 110, 150, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "ami.bmp", 144, 116, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "pwaku.bmp", 246, 26, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "powar.bmp", 240, 40, [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; });
-  WriteBmp(tool / "renda.bmp", 28, 34, [](int, int) { return kToken; });
-  WriteBmp(tool / "carsol.bmp", 52, 26, [](int, int) { return kMagenta; });
-  fixture::WriteWav(tool / "se01.wav");
-}
-
-// What the player reads off one presented frame.
-struct Seen {
-  std::string time;
-  int score = 0;
-  bool scoreShown = false;
-  int kinds[10];      // -1 where the hole cannot be read
-  int bar = 0;        // gauge bar width in pixels
-  bool barRapid = false;
-  int banner = -1;    // lead-in banner frame showing, -1 for none
-  bool endBanner = false;
-  bool token = false;
-  int tokenX = 0, tokenY = 0;
-};
-
-int KindOf(std::uint32_t colour) {
-  for (int k = 0; k < 8; ++k)
-    if (colour == HoleColour(k)) return k;
-  return -1;
-}
-
-Seen Read(const PresentedFrame& f) {
-  Seen s;
-  for (const DrawnText& t : f.texts) {
-    if (t.x == 580 && t.y == 5) s.time = t.text;
-    if (t.x == 580 && t.y == 25 && t.text.rfind("現在", 0) == 0) {
-      s.scoreShown = std::sscanf(t.text.c_str() + std::strlen("現在"), "%d", &s.score) == 1;
-    }
-  }
-  for (int i = 0; i < 10; ++i) {  // two corners of the cell: the token cannot cover both
-    s.kinds[i] = KindOf(f.Pixel(kAnax[i] + 20, kAnay[i] + 20));
-    if (s.kinds[i] < 0) s.kinds[i] = KindOf(f.Pixel(kAnax[i] + 117, kAnay[i] + 117));
-  }
-  std::uint32_t barColour = f.Pixel(113, 13);
-  if (barColour == kBarNormal || barColour == kBarRapid) {
-    s.barRapid = barColour == kBarRapid;
-    while (s.bar < 300 && f.Pixel(113 + s.bar, 13) == barColour) ++s.bar;
-  }
-  for (int k = 0; k < 4; ++k)
-    if (f.Pixel(84, 4) == BannerColour(k)) s.banner = k;
-  s.endBanner = f.Pixel(84, 204) == BannerColour(4);
-  for (int y = 0; y < 600 && !s.token; y += 17) {
-    for (int x = 0; x < 800; ++x) {
-      if (f.Pixel(x, y) != kToken) continue;
-      int left = x, top = y;
-      while (left > 0 && f.Pixel(left - 1, y) == kToken) --left;
-      while (top > 0 && f.Pixel(left, top - 1) == kToken) --top;
-      s.token = true;
-      s.tokenX = left;
-      s.tokenY = top;
-      break;
-    }
-  }
-  return s;
-}
-
-struct Press {
-  int frame, hole, kindSeen;
-};
-
-// Plays by sight: aims at a target in one frame, presses in the next, releases in the one
-// after; catches the token by pressing away from the holes and sweeping the held button
-// into it; in rapid-hit mode hits kinds 1 and 5, stops after a dozen hits the first time
-// so that the gauge runs out, and ends any later mode with a kind-7 target.
-class Player {
- public:
-  std::vector<Seen> seen;
-  std::vector<Press> presses;
-  std::vector<int> catchFrames;  // frames in which the sweep reached the token
-  std::map<int, ScriptedInput> inputs;
-
-  void Watch(const PresentedFrame& f) {
-    Seen s = Read(f);
-    int n = static_cast<int>(seen.size());
-    for (int i = 0; i < 10; ++i)
-      if (n == 0 || s.kinds[i] != seen.back().kinds[i]) appeared_[i] = n;
-    bool rapid = Playing(s) && n > 0 && s.time == seen.back().time;
-    if (rapid && !rapid_) ++modes_, rapidHits_ = 0;
-    rapid_ = rapid;
-    seen.push_back(s);
-  }
-
-  ScriptedInput Input(int frame) {
-    auto found = inputs.find(frame);
-    if (found != inputs.end()) return found->second;
-    ScriptedInput in = Decide(frame);
-    inputs[frame] = in;
-    return in;
-  }
-
- private:
-  enum Step { kIdle, kAimed, kPressed, kTokenPress, kTokenSweep };
-  Step step_ = kIdle;
-  int hole_ = -1;
-  ScriptedInput last_;
-  int tokenSeenAt_ = 0, tokenX_ = 0, tokenY_ = 0;
-  int appeared_[10] = {};
-  bool rapid_ = false;
-  int modes_ = 0, rapidHits_ = 0;
-
-  static bool Playing(const Seen& s) { return !s.time.empty() && s.time != "残り60秒00" && s.time != "残り00秒00"; }
-
-  ScriptedInput At(int x, int y, int buttons) {
-    last_.x = x;
-    last_.y = y;
-    last_.buttons = buttons;
-    return last_;
-  }
-  ScriptedInput AimAt(int hole) {
-    step_ = kAimed;
-    hole_ = hole;
-    return At(kAnax[hole] + 69, kAnay[hole] + 74, 0);
-  }
-
-  ScriptedInput Decide(int frame) {
-    if (seen.empty() || static_cast<int>(seen.size()) != frame || !Playing(seen.back())) {
-      step_ = kIdle;
-      return At(20, 580, 0);
-    }
-    const Seen& now = seen.back();
-    switch (step_) {
-      case kAimed:
-        if (now.kinds[hole_] > 0) {
-          presses.push_back({frame, hole_, now.kinds[hole_]});
-          step_ = kPressed;
-          return At(last_.x, last_.y, 1);
-        }
-        break;
-      case kPressed:
-        if (rapid_ && now.score != seen[seen.size() - 2].score) ++rapidHits_;
-        step_ = kIdle;
-        return At(last_.x, last_.y, 0);
-      case kTokenPress:  // the button is held: sweep it into where the token is now
-        step_ = kTokenSweep;
-        catchFrames.push_back(frame);
-        return At(tokenX_ - 5 * (frame - tokenSeenAt_) + 14, tokenY_ + 17, 1);
-      case kTokenSweep:
-        step_ = kIdle;
-        return At(last_.x, last_.y, 0);
-      case kIdle:
-        break;
-    }
-    step_ = kIdle;
-    if (rapid_ || now.barRapid) {
-      if (modes_ <= 1 && rapidHits_ >= 12) return At(20, 580, 0);  // let the gauge run out
-      int want7 = modes_ >= 2 && rapidHits_ >= 5;
-      int pick = -1;
-      for (int i = 0; i < 10; ++i) {
-        bool wanted = want7 ? now.kinds[i] == 7 : now.kinds[i] == 1 || now.kinds[i] == 5;
-        if (wanted && (pick < 0 || appeared_[i] > appeared_[pick])) pick = i;
-      }
-      return pick < 0 ? At(20, 580, 0) : AimAt(pick);
-    }
-    if (now.token && now.tokenX >= 100 && now.tokenX <= 740) {
-      // Press away from every hole, so that the press itself scores nothing.
-      step_ = kTokenPress;
-      tokenSeenAt_ = frame - 1;
-      tokenX_ = now.tokenX;
-      tokenY_ = now.tokenY;
-      return At(20, 580, 1);
-    }
-    int pick = -1;  // the freshest target, never kind 7
-    for (int i = 0; i < 10; ++i) {
-      if (now.kinds[i] >= 1 && now.kinds[i] <= 6 && (pick < 0 || appeared_[i] > appeared_[pick])) pick = i;
-    }
-    return pick < 0 ? At(last_.x, last_.y, 0) : AimAt(pick);
-  }
-};
 
 Player* g_player = nullptr;
 

@@ -15,10 +15,25 @@
 
 namespace {
 
+// A cell of a sprite sheet kept as its own keyed, run-length-encoded picture.
+struct Cutout {
+  SDL_Rect source;
+  SDL_Surface* surface;
+};
+
 struct Image {
   SDL_Surface* plain = nullptr;  // colour key off
-  SDL_Surface* keyed = nullptr;  // colour key on where a transparent colour was set
+  bool hasKey = false;           // a transparent colour was set when it loaded
+  Uint32 key = 0;                // that colour, mapped
+  SDL_Surface* keyed = nullptr;  // colour key on, made on first use
+  std::vector<Cutout> cutouts;   // keyed cells of a sheet, made on first use
 };
+
+// A run-length-encoded picture blits fast only from its left edge: a rectangle further in
+// makes SDL walk and clip every row's runs (four times slower for the hole sheet). Cells
+// of a sheet are therefore cut out on first use. Only sizeable cells narrower than their
+// sheet are cut, and only a few per picture, so memory stays bounded.
+constexpr int kCutoutMinSide = 32, kCutoutsPerImage = 16;
 
 struct Platform {
   Backend* backend = &WindowBackend();
@@ -28,6 +43,7 @@ struct Platform {
   bool keySet = false;
   std::uint8_t keyR = 0, keyG = 0, keyB = 0;
   SDL_Surface* backBuffer = nullptr;
+  bool clearPending = false;  // ClearScreen was called and its fill not yet done
   std::vector<Image> images;
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
   TTF_Font* font = nullptr;
@@ -37,6 +53,25 @@ struct Platform {
 Platform p;
 
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+
+// The clear is done when the first drawing needs it. A frame that begins with an opaque
+// picture covering the whole buffer (the background) never needs it: that draw alone
+// leaves every pixel as clear-then-draw would, without filling 2 MB first.
+void FinishClear() {
+  if (!p.clearPending) return;
+  p.clearPending = false;
+  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+}
+
+bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 alpha = 0, r = 0, g = 0, b = 0;
+  return x <= 0 && y <= 0 && x + surface->w >= p.backBuffer->w && y + surface->h >= p.backBuffer->h &&
+         !SDL_HasColorKey(surface) && surface->format->Amask == 0 && SDL_GetSurfaceBlendMode(surface, &blend) == 0 &&
+         blend == SDL_BLENDMODE_NONE && SDL_GetSurfaceAlphaMod(surface, &alpha) == 0 && alpha == 255 &&
+         SDL_GetSurfaceColorMod(surface, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255 &&
+         surface->format->format == p.backBuffer->format->format;
+}
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quibbet: warning: %s\n", message.c_str()); }
 
@@ -108,14 +143,51 @@ char32_t NextCodepoint(const unsigned char*& s) {
   return c;
 }
 
-const Image* FindImage(int image) {
+Image* FindImage(int image) {
   if (image < 0 || image >= static_cast<int>(p.images.size())) return nullptr;
   return &p.images[image];
 }
 
+// The picture as drawn with transparency. Made when first asked for: the background is
+// only ever drawn opaque, and a sheet drawn only by its cells never needs a whole copy.
+SDL_Surface* Transparent(Image& image) {
+  if (!image.hasKey) return image.plain;
+  if (!image.keyed) {
+    image.keyed = SDL_ConvertSurface(image.plain, image.plain->format, 0);
+    if (!image.keyed) return image.plain;  // out of memory: draw it opaque rather than not at all
+    SDL_SetColorKey(image.keyed, SDL_TRUE, image.key);
+    SDL_SetSurfaceRLE(image.keyed, 1);
+  }
+  return image.keyed;
+}
+
+SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
+  SDL_Surface* sheet = image.plain;
+  if (!image.hasKey || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
+      source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
+    return nullptr;
+  for (const Cutout& cutout : image.cutouts) {
+    if (cutout.source.x == source.x && cutout.source.y == source.y && cutout.source.w == source.w &&
+        cutout.source.h == source.h)
+      return cutout.surface;
+  }
+  if (image.cutouts.size() >= kCutoutsPerImage) return nullptr;
+  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
+  SDL_Rect from = source;
+  if (!cell || SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0) {
+    SDL_FreeSurface(cell);
+    return nullptr;
+  }
+  SDL_SetColorKey(cell, SDL_TRUE, image.key);
+  SDL_SetSurfaceRLE(cell, 1);
+  image.cutouts.push_back({source, cell});
+  return cell;
+}
+
 void FreeImages() {
   for (Image& image : p.images) {
-    if (image.keyed != image.plain) SDL_FreeSurface(image.keyed);
+    for (Cutout& cutout : image.cutouts) SDL_FreeSurface(cutout.surface);
+    if (image.keyed) SDL_FreeSurface(image.keyed);
     SDL_FreeSurface(image.plain);
   }
   p.images.clear();
@@ -162,6 +234,7 @@ void ShutDownPlatform() {
   CloseDefaultFont();
   SDL_FreeSurface(p.backBuffer);
   p.backBuffer = nullptr;
+  p.clearPending = false;
   p.backend->Stop();
   p.keySet = false;
   p.started = false;
@@ -192,49 +265,49 @@ Color ColorValue(int r, int g, int b) {
 int LoadImage(const char* path) {
   if (!p.started) return -1;
   std::string reason;
-  SDL_Surface* loaded = LoadBmpFile(path, &reason);
-  SDL_Surface* plain = loaded ? SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0) : nullptr;
-  if (loaded && !plain) reason = SDL_GetError();
-  SDL_FreeSurface(loaded);
+  SDL_Surface* plain = LoadBmpFileAs(path, kPixelFormat, &reason);
   if (!plain) {
     Warn(std::string("cannot load image ") + path + ": " + reason);
     return -1;
   }
   SDL_SetColorKey(plain, SDL_FALSE, 0);
-  Image image{plain, plain};
-  if (p.keySet) {
-    image.keyed = SDL_ConvertSurface(plain, plain->format, 0);
-    if (!image.keyed) image.keyed = plain;  // out of memory: draw it opaque rather than not at all
-    else {
-      SDL_SetColorKey(image.keyed, SDL_TRUE, SDL_MapRGB(image.keyed->format, p.keyR, p.keyG, p.keyB));
-      SDL_SetSurfaceRLE(image.keyed, 1);
-    }
-  }
-  p.images.push_back(image);
+  Image image;
+  image.plain = plain;
+  image.hasKey = p.keySet;
+  image.key = SDL_MapRGB(plain->format, p.keyR, p.keyG, p.keyB);
+  p.images.push_back(std::move(image));
   return static_cast<int>(p.images.size()) - 1;
 }
 
 void ClearScreen() {
   CheckEventsAndWaitWhileInactive();
-  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+  if (p.backBuffer) p.clearPending = true;
 }
 
 void DrawImage(int x, int y, int image, int transparent) {
   WaitIfInactive();
-  const Image* found = FindImage(image);
+  Image* found = FindImage(image);
   if (!found || !p.backBuffer) return;
+  SDL_Surface* surface = transparent ? Transparent(*found) : found->plain;
+  if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
+  FinishClear();
   SDL_Rect dest{x, y, 0, 0};
-  SDL_BlitSurface(transparent ? found->keyed : found->plain, nullptr, p.backBuffer, &dest);
+  SDL_BlitSurface(surface, nullptr, p.backBuffer, &dest);
 }
 
 void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
                    int transparent) {
   WaitIfInactive();
-  const Image* found = FindImage(image);
+  Image* found = FindImage(image);
   if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
+  FinishClear();
   SDL_Rect source{srcX, srcY, width, height};
   SDL_Rect dest{destX, destY, 0, 0};
-  SDL_BlitSurface(transparent ? found->keyed : found->plain, &source, p.backBuffer, &dest);
+  if (SDL_Surface* cell = transparent ? KeyedCell(*found, source) : nullptr) {
+    SDL_BlitSurface(cell, nullptr, p.backBuffer, &dest);
+    return;
+  }
+  SDL_BlitSurface(transparent ? Transparent(*found) : found->plain, &source, p.backBuffer, &dest);
 }
 
 void DrawText(int x, int y, const char* text, Color color) {
@@ -242,6 +315,7 @@ void DrawText(int x, int y, const char* text, Color color) {
   if (!p.backBuffer || !text) return;
   p.backend->NoteText(x, y, text, color);
   if (!p.font) return;
+  FinishClear();
   auto s = reinterpret_cast<const unsigned char*>(text);
   while (*s) {
     SDL_Surface* glyph = Glyph(NextCodepoint(s));
@@ -264,6 +338,7 @@ void DrawFormattedText(int x, int y, Color color, const char* format, ...) {
 
 void Flip() {
   CheckEventsAndWaitWhileInactive();
+  FinishClear();
   if (p.backBuffer) p.backend->Present(p.backBuffer);
 }
 

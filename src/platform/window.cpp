@@ -46,6 +46,11 @@ class FramePacer {
 class SdlWindow final : public Backend {
  public:
   bool Start(const WindowSettings& settings, std::string* reason) override {
+    // Without vsync the frame goes to the window's own surface. SDL on X11 would back that
+    // surface with a hidden OpenGL renderer, which on a machine without a GPU is a software
+    // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
+    // everywhere (Windows already uses GDI for it). The environment can still override.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int failed = 0;
     {
       StderrSilenced quiet;
@@ -75,12 +80,7 @@ class SdlWindow final : public Backend {
     pacer_.Reset();
     lastPresent_ = Clock::time_point{};
     fastPresents_ = 0;
-    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
-    if (black) {
-      SDL_FillRect(black, nullptr, 0);
-      Show(black);
-      SDL_FreeSurface(black);
-    }
+    ShowBlack(settings);
     OpenAudio();
     return true;
   }
@@ -129,8 +129,11 @@ class SdlWindow final : public Backend {
     if (vsync_) CheckVsyncWaited();
   }
 
+  // Sleeps until the window system has something to say (focus back, a close), or at most
+  // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
+  // second. The event stays queued for the next check.
   void WaitAMoment() override {
-    SDL_Delay(1);
+    SDL_WaitEventTimeout(nullptr, 100);
     pacer_.Reset();  // the schedule starts again when play resumes
   }
 
@@ -247,6 +250,24 @@ class SdlWindow final : public Backend {
     if (!surface) return;
     SDL_BlitSurface(frame, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window_);
+  }
+
+  // The window starts black. Without a renderer, straight into the window's surface: a
+  // temporary 2 MB frame would cost hundreds of fresh pages at start-up.
+  void ShowBlack(const WindowSettings& settings) {
+    if (!texture_) {
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_UpdateWindowSurface(window_);
+      }
+      return;
+    }
+    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (black) {
+      SDL_FillRect(black, nullptr, 0);
+      Show(black);
+      SDL_FreeSurface(black);
+    }
   }
 
   // The window was uncovered: show the last frame again.

@@ -1,0 +1,169 @@
+/* A probe preloaded into the unchanged game (LD_PRELOAD) for the whole-process figures.
+ *
+ * It wraps the calls that hand a frame to the screen (SDL_UpdateWindowSurface,
+ * SDL_RenderPresent) and notes when each returned; it wraps SDL_OpenAudioDevice to note
+ * the buffer the device granted and to put itself around the mixer's callback; and it
+ * wraps Mix_PlayChannel to note when a hit sound was asked for. At exit it writes what it
+ * noted to the file named by FLIP_PROBE_OUT, as text, one record a line:
+ *
+ *   clock <CLOCK_REALTIME ns> <CLOCK_MONOTONIC ns>   taken together when the probe loaded
+ *   flip <monotonic ns>                              a presented frame
+ *   audio <freq> <requested samples> <obtained samples>
+ *   play <monotonic ns before> <after>               Mix_PlayChannel
+ *   mix <monotonic ns start> <end> <nonzero 0/1>      a mixer callback that began after a play
+ *   cpu_first_frames <process CPU ns at the first flip> <at the second>
+ *   hwm_kb <peak resident set, kB>
+ *
+ * Without FLIP_PROBE_OUT it only passes the calls on. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <stdatomic.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define MAX_FLIPS (1 << 17)
+#define MAX_PLAYS 4096
+
+static int64_t flips[MAX_FLIPS];
+static atomic_int flipCount;
+static int64_t playBefore[MAX_PLAYS], playAfter[MAX_PLAYS];
+static int64_t mixStart[MAX_PLAYS], mixEnd[MAX_PLAYS];
+static int mixNonzero[MAX_PLAYS];
+static atomic_int playCount, mixedCount;
+static int64_t clockReal, clockMono, cpuAtFlip[2];
+static int audioFreq, audioRequested, audioObtained;
+static SDL_AudioCallback mixerCallback;
+static void* mixerUserdata;
+
+static int64_t Now(clockid_t clock) {
+  struct timespec t;
+  clock_gettime(clock, &t);
+  return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+static void* Next(const char* name) {
+  void* f = dlsym(RTLD_NEXT, name);
+  if (!f) {
+    fprintf(stderr, "flip_probe: no %s\n", name);
+    abort();
+  }
+  return f;
+}
+
+static void NoteFlip(void) {
+  int n = atomic_fetch_add(&flipCount, 1);
+  if (n < MAX_FLIPS) flips[n] = Now(CLOCK_MONOTONIC);
+  if (n < 2) cpuAtFlip[n] = Now(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static int (*real)(SDL_Window*);
+  if (!real) real = (int (*)(SDL_Window*))Next("SDL_UpdateWindowSurface");
+  int result = real(window);
+  NoteFlip();
+  return result;
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static void (*real)(SDL_Renderer*);
+  if (!real) real = (void (*)(SDL_Renderer*))Next("SDL_RenderPresent");
+  real(renderer);
+  NoteFlip();
+}
+
+/* Runs the mixer, then, if a play is waiting for its first mix, notes this one. */
+static void ProbeCallback(void* userdata, Uint8* stream, int len) {
+  (void)userdata;
+  int64_t start = Now(CLOCK_MONOTONIC);
+  mixerCallback(mixerUserdata, stream, len);
+  int64_t end = Now(CLOCK_MONOTONIC);
+  int plays = atomic_load(&playCount), mixed = atomic_load(&mixedCount);
+  if (mixed < plays && mixed < MAX_PLAYS && playAfter[mixed] != 0 && start >= playAfter[mixed]) {
+    int nonzero = 0;
+    for (int i = 0; i < len && !nonzero; ++i) nonzero = stream[i] != 0;
+    /* Plays made before this callback began are all in it; note each. */
+    while (mixed < plays && mixed < MAX_PLAYS && playAfter[mixed] != 0 && start >= playAfter[mixed]) {
+      mixStart[mixed] = start;
+      mixEnd[mixed] = end;
+      mixNonzero[mixed] = nonzero;
+      ++mixed;
+    }
+    atomic_store(&mixedCount, mixed);
+  }
+}
+
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                      SDL_AudioSpec* obtained, int allowedChanges) {
+  static SDL_AudioDeviceID (*real)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+  if (!real) real = (SDL_AudioDeviceID(*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int))Next("SDL_OpenAudioDevice");
+  if (iscapture || !desired || !desired->callback) return real(device, iscapture, desired, obtained, allowedChanges);
+  SDL_AudioSpec wrapped = *desired;
+  mixerCallback = desired->callback;
+  mixerUserdata = desired->userdata;
+  wrapped.callback = ProbeCallback;
+  wrapped.userdata = NULL;
+  SDL_AudioSpec got;
+  SDL_AudioSpec* out = obtained ? obtained : &got;
+  SDL_AudioDeviceID id = real(device, iscapture, &wrapped, out, allowedChanges);
+  if (id != 0) {
+    audioFreq = out->freq;
+    audioRequested = desired->samples;
+    audioObtained = out->samples;
+    /* The caller sees its own callback, as if nothing stood between. */
+    out->callback = desired->callback;
+    out->userdata = desired->userdata;
+  }
+  return id;
+}
+
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+  static int (*real)(int, Mix_Chunk*, int);
+  if (!real) real = (int (*)(int, Mix_Chunk*, int))Next("Mix_PlayChannel");
+  int n = atomic_load(&playCount);
+  int64_t before = Now(CLOCK_MONOTONIC);
+  int result = real(channel, chunk, loops);
+  if (n < MAX_PLAYS && result >= 0) {
+    playBefore[n] = before;
+    playAfter[n] = Now(CLOCK_MONOTONIC);
+    atomic_store(&playCount, n + 1);
+  }
+  return result;
+}
+
+static long PeakResidentKb(void) {
+  FILE* f = fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = -1;
+  while (f && fgets(line, sizeof line, f))
+    if (strncmp(line, "VmHWM:", 6) == 0) kb = strtol(line + 6, NULL, 10);
+  if (f) fclose(f);
+  return kb;
+}
+
+__attribute__((constructor)) static void ProbeStart(void) {
+  clockReal = Now(CLOCK_REALTIME);
+  clockMono = Now(CLOCK_MONOTONIC);
+}
+
+__attribute__((destructor)) static void ProbeEnd(void) {
+  const char* path = getenv("FLIP_PROBE_OUT");
+  if (!path || !*path) return;
+  FILE* out = fopen(path, "w");
+  if (!out) return;
+  fprintf(out, "clock %lld %lld\n", (long long)clockReal, (long long)clockMono);
+  int n = atomic_load(&flipCount);
+  for (int i = 0; i < n && i < MAX_FLIPS; ++i) fprintf(out, "flip %lld\n", (long long)flips[i]);
+  if (audioObtained) fprintf(out, "audio %d %d %d\n", audioFreq, audioRequested, audioObtained);
+  int plays = atomic_load(&playCount), mixed = atomic_load(&mixedCount);
+  for (int i = 0; i < plays; ++i) fprintf(out, "play %lld %lld\n", (long long)playBefore[i], (long long)playAfter[i]);
+  for (int i = 0; i < mixed; ++i)
+    fprintf(out, "mix %lld %lld %d\n", (long long)mixStart[i], (long long)mixEnd[i], mixNonzero[i]);
+  fprintf(out, "cpu_first_frames %lld %lld\n", (long long)cpuAtFlip[0], (long long)cpuAtFlip[1]);
+  fprintf(out, "hwm_kb %ld\n", PeakResidentKb());
+  fclose(out);
+}

@@ -1,0 +1,176 @@
+// Frame cost, measured like a timedemo: a whole round replayed headless at full speed.
+//
+// The scripted player of the replay test plays one round on fixture pictures (it can read
+// only those); its input, frame by frame, is the demo. The demo is then replayed on the
+// game's own art from tool/ with the same seed, so the rules take the same path, and the
+// time between consecutive presented frames is the cost of one pass: input, rules, and
+// DrawFrame into the back buffer. Nothing is paced and nothing reaches a screen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "render/draw_frame.h"
+#include "replay_player.h"
+#include "shell/game_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long long kSeed = 1700000000;
+
+// The player's input for every frame of one round.
+struct Demo {
+  std::map<int, ScriptedInput> inputs;
+  int frames = 0;
+};
+
+replay::Player* g_player = nullptr;
+
+Demo RecordDemo() {
+  fixture::TempDir dir("quibbet-timedemo");
+  replay::WriteFixtureAssets(dir.path());
+  std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  replay::Player player;
+  g_player = &player;
+  HeadlessConfig config;
+  config.calendarTime = kSeed;
+  config.input = [](int frame, int) { return g_player->Input(frame); };
+  config.onFlip = [](const PresentedFrame& f) { g_player->Watch(f); };
+  UseHeadlessBackend(config);
+  WinMain(nullptr, nullptr, nullptr, 0);
+  std::filesystem::current_path(home);
+  g_player = nullptr;
+  return Demo{player.inputs, HeadlessFrameCount()};
+}
+
+const Demo& TheDemo() {
+  static const Demo demo = RecordDemo();
+  return demo;
+}
+
+// Where the game's own tool/ lies.
+struct InProjectRoot {
+  std::filesystem::path home = std::filesystem::current_path();
+  InProjectRoot() { std::filesystem::current_path(QUIBBET_SOURCE_DIR); }
+  ~InProjectRoot() { std::filesystem::current_path(home); }
+};
+
+// When a frame was presented: wall time, and the CPU time of the game's thread.
+struct FlipTime {
+  Clock::time_point wall;
+  double cpuMs;
+};
+
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::vector<FlipTime>* g_flips = nullptr;
+const Demo* g_demo = nullptr;
+
+// Plays the demo once on the real art; the time of every presented frame goes to `flips`.
+int PlayDemo(const Demo& demo, std::vector<FlipTime>* flips) {
+  InProjectRoot root;
+  flips->clear();
+  flips->reserve(demo.frames + 16);
+  g_flips = flips;
+  g_demo = &demo;
+  HeadlessConfig config;
+  config.calendarTime = kSeed;
+  config.input = [](int frame, int) {
+    auto found = g_demo->inputs.find(frame);
+    return found == g_demo->inputs.end() ? ScriptedInput{} : found->second;
+  };
+  config.onFlip = [](const PresentedFrame&) { g_flips->push_back({Clock::now(), ThreadCpuMs()}); };
+  UseHeadlessBackend(config);
+  WinMain(nullptr, nullptr, nullptr, 0);
+  return HeadlessFrameCount();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t at = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+// The whole round; the reported time is the sum of the frame costs (start-up excluded),
+// and the counters give the cost of one frame in milliseconds: wall time, which a busy
+// machine inflates, and the CPU time of the game's thread, which it does not.
+void BM_TimedemoRound(benchmark::State& state) {
+  const Demo& demo = TheDemo();
+  std::vector<FlipTime> flips;
+  std::vector<double> costs, cpuCosts;
+  for (auto _ : state) {
+    int frames = PlayDemo(demo, &flips);
+    if (frames != demo.frames) {
+      state.SkipWithError("the replay left the recorded path");
+      return;
+    }
+    double total = 0;
+    for (size_t i = 1; i < flips.size(); ++i) {
+      double ms = std::chrono::duration<double, std::milli>(flips[i].wall - flips[i - 1].wall).count();
+      costs.push_back(ms);
+      cpuCosts.push_back(flips[i].cpuMs - flips[i - 1].cpuMs);
+      total += ms;
+    }
+    state.SetIterationTime(total / 1000);
+  }
+  double mean = std::accumulate(costs.begin(), costs.end(), 0.0) / static_cast<double>(costs.size());
+  state.counters["frames"] = static_cast<double>(demo.frames);
+  state.counters["mean_ms"] = mean;
+  state.counters["p99_ms"] = Percentile(costs, 0.99);
+  state.counters["max_ms"] = Percentile(costs, 1.0);
+  state.counters["cpu_mean_ms"] = std::accumulate(cpuCosts.begin(), cpuCosts.end(), 0.0) / static_cast<double>(cpuCosts.size());
+  state.counters["cpu_p99_ms"] = Percentile(cpuCosts, 0.99);
+}
+BENCHMARK(BM_TimedemoRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// DrawFrame alone over a busy frame of play: every hole holding a target, the highlight,
+// the gauge and the token showing, two-digit time and score.
+void BM_DrawFrameBusy(benchmark::State& state) {
+  InProjectRoot root;
+  HeadlessConfig config;
+  UseHeadlessBackend(config);
+  GameState g;
+  SetWindowTitle("Quibbet");
+  SetScreenMode(800, 600, 16, 60);
+  if (InitPlatform() == -1) {
+    state.SkipWithError("no platform");
+    return;
+  }
+  SetTransparentColor(255, 0, 255);
+  g.white = ColorValue(255, 255, 255);
+  const char* files[kImages] = {"./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",
+                                "./tool/haiten.bmp", "./tool/ami.bmp",   "./tool/pwaku.bmp",
+                                "./tool/powar.bmp",  "./tool/renda.bmp", "./tool/carsol.bmp"};
+  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(files[i]);
+  constexpr int kAnax[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
+  constexpr int kAnay[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+  for (int i = 0; i < kHoles; ++i) g.anax[i] = kAnax[i], g.anay[i] = kAnay[i], g.ana[i] = 1 + i % 7;
+  g.mint[0] = 200, g.mint[1] = 37, g.mint[2] = 42;
+  g.ami = 4, g.point = 123, g.nmal = kModeTokenFlying, g.pwar = 180, g.kx = 400, g.ky = 300;
+  g.mx = 300, g.my = 320;
+  for (auto _ : state) {
+    DrawFrame(g.mint, g.graph, g.ana, g.anax, g.anay, g.ami, g.point, g.nmal, g.pwar, g.kx, g.ky, g.mx, g.my,
+              g.ki, g.white);
+  }
+  ShutDownPlatform();
+}
+BENCHMARK(BM_DrawFrameBusy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

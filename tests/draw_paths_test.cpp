@@ -1,0 +1,135 @@
+// Drawing that the platform does in more than one way for speed must look the same
+// whichever way it takes: the clear that an opaque full-screen picture makes needless,
+// sprite-sheet cells cut out of a wider picture, and 24-bit pictures unpacked directly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/headless.h"
+
+namespace {
+
+using fixture::kMagenta;
+
+class DrawPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetScreenMode(800, 600, 32, 60);
+    UseHeadlessBackend({{}, [this](const PresentedFrame& frame) {
+                          pixels_.assign(frame.pixels, frame.pixels + frame.pitch * 600);
+                          pitch_ = frame.pitch;
+                        }});
+    ASSERT_EQ(InitPlatform(), 0);
+  }
+  void TearDown() override { ShutDownPlatform(); }
+
+  int Load(const char* name, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
+    std::string path = dir_.Path(name);
+    fixture::WriteFile(path, fixture::Bmp(w, h, pixel));
+    return LoadImage(path.c_str());
+  }
+  std::uint32_t At(int x, int y) const { return pixels_[y * pitch_ + x] & 0xFFFFFF; }
+
+  fixture::AssetDir dir_;
+  std::vector<std::uint32_t> pixels_;
+  int pitch_ = 0;
+};
+
+TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {
+  SetTransparentColor(255, 0, 255);
+  auto stripes = [](int x, int) { return x % 2 ? 0x123456u : kMagenta; };
+  int screen = Load("screen.bmp", 800, 600, stripes);
+  int small = Load("small.bmp", 700, 600, stripes);
+
+  for (int frame = 0; frame < 2; ++frame) {  // opaque, whole screen: the key colour shows
+    ClearScreen();
+    DrawImage(0, 0, screen, 0);
+    Flip();
+    EXPECT_EQ(At(0, 0), kMagenta);
+    EXPECT_EQ(At(799, 599), 0x123456u);
+  }
+  ClearScreen();  // with transparency: the keyed pixels show the clear
+  DrawImage(0, 0, screen, 1);
+  Flip();
+  EXPECT_EQ(At(0, 0), 0u);
+  EXPECT_EQ(At(1, 0), 0x123456u);
+  ClearScreen();  // shifted, so it leaves a strip: that strip is cleared
+  DrawImage(5, 0, screen, 0);
+  Flip();
+  EXPECT_EQ(At(4, 300), 0u);
+  EXPECT_EQ(At(5, 300), kMagenta);
+  ClearScreen();  // narrower than the screen
+  DrawImage(0, 0, small, 0);
+  Flip();
+  EXPECT_EQ(At(750, 300), 0u);
+  ClearScreen();  // something drawn before the picture is covered by it
+  DrawImageRect(0, 0, 1, 0, 10, 10, small, 0);
+  DrawImage(0, 0, screen, 0);
+  Flip();
+  EXPECT_EQ(At(0, 0), kMagenta);
+  ClearScreen();  // nothing drawn at all
+  Flip();
+  for (int y = 0; y < 600; y += 7)
+    for (int x = 0; x < 800; x += 7) ASSERT_EQ(At(x, y), 0u) << x << "," << y;
+}
+
+TEST_F(DrawPaths, SheetCellsDrawTheSameEveryTimeAndClipAtTheEdges) {
+  SetTransparentColor(255, 0, 255);
+  constexpr int kCell = 40;
+  auto sheetPixel = [](int x, int y) -> std::uint32_t {
+    return (x + 2 * y) % 5 == 0 ? kMagenta : 0x010000u * (x % 256) + 0x0100u * (y * 3 % 256) + 0x11u;
+  };
+  int sheet = Load("sheet.bmp", 3 * kCell, kCell, sheetPixel);
+  struct Place {
+    int x, y, cell;
+  };
+  // Each cell twice (once made, once kept), and cells partly off every edge.
+  for (Place at : {Place{100, 100, 1}, {100, 100, 1}, {300, 200, 2}, {300, 200, 2}, {-15, -7, 1}, {780, 590, 1},
+                   {-39, 300, 0}, {400, 599, 2}, {-40, 300, 1}}) {
+    ClearScreen();
+    DrawImageRect(at.x, at.y, kCell * at.cell, 0, kCell, kCell, sheet, 1);
+    Flip();
+    for (int y = at.y - 2; y < at.y + kCell + 2; ++y) {
+      for (int x = at.x - 2; x < at.x + kCell + 2; ++x) {
+        if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
+        bool inside = x >= at.x && x < at.x + kCell && y >= at.y && y < at.y + kCell;
+        std::uint32_t want = inside ? sheetPixel(x - at.x + kCell * at.cell, y - at.y) : 0u;
+        if (want == kMagenta) want = 0;
+        ASSERT_EQ(At(x, y), want) << "cell " << at.cell << " at " << at.x << "," << at.y << ": pixel " << x << ","
+                                  << y;
+      }
+    }
+  }
+}
+
+TEST_F(DrawPaths, TwentyFourBitPicturesLoadPixelForPixelEitherWayUp) {
+  auto pixel = [](int x, int y) -> std::uint32_t { return (0x010203u * static_cast<std::uint32_t>(x * 7 + y * 13 % 37)) & 0xFFFFFF; };
+  constexpr int kW = 37, kH = 11;  // rows padded to a multiple of four bytes
+  std::vector<std::uint8_t> bottomUp = fixture::Bmp(kW, kH, pixel);
+  // The same picture stored top row first, as a negative height says.
+  std::vector<std::uint8_t> topDown(bottomUp.begin(), bottomUp.begin() + 54);
+  std::int32_t negative = -kH;
+  std::memcpy(topDown.data() + 22, &negative, 4);
+  int row = (kW * 3 + 3) & ~3;
+  for (int y = kH - 1; y >= 0; --y) topDown.insert(topDown.end(), bottomUp.begin() + 54 + y * row, bottomUp.begin() + 54 + (y + 1) * row);
+  fixture::WriteFile(dir_.Path("up.bmp"), bottomUp);
+  fixture::WriteFile(dir_.Path("down.bmp"), topDown);
+  int up = LoadImage(dir_.Path("up.bmp").c_str()), down = LoadImage(dir_.Path("down.bmp").c_str());
+  ClearScreen();
+  DrawImage(10, 10, up, 0);
+  DrawImage(100, 10, down, 0);
+  Flip();
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      ASSERT_EQ(At(10 + x, 10 + y), pixel(x, y)) << x << "," << y;
+      ASSERT_EQ(At(100 + x, 10 + y), pixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(At(10 + kW, 10), 0u);
+  EXPECT_EQ(At(10, 10 + kH), 0u);
+}
+
+}  // namespace
