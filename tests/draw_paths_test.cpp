@@ -1,9 +1,8 @@
 // Drawing that the platform does in more than one way for speed must look the same
 // whichever way it takes: the clear that an opaque full-screen picture makes needless,
-// sprite-sheet cells cut out of a wider picture, and 24-bit pictures unpacked directly.
+// and sprite-sheet cells cut out of a wider picture.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -103,33 +102,6 @@ TEST_F(DrawPaths, SheetCellsDrawTheSameEveryTimeAndClipAtTheEdges) {
       }
     }
   }
-}
-
-TEST_F(DrawPaths, TwentyFourBitPicturesLoadPixelForPixelEitherWayUp) {
-  auto pixel = [](int x, int y) -> std::uint32_t { return (0x010203u * static_cast<std::uint32_t>(x * 7 + y * 13 % 37)) & 0xFFFFFF; };
-  constexpr int kW = 37, kH = 11;  // rows padded to a multiple of four bytes
-  std::vector<std::uint8_t> bottomUp = fixture::Bmp(kW, kH, pixel);
-  // The same picture stored top row first, as a negative height says.
-  std::vector<std::uint8_t> topDown(bottomUp.begin(), bottomUp.begin() + 54);
-  std::int32_t negative = -kH;
-  std::memcpy(topDown.data() + 22, &negative, 4);
-  int row = (kW * 3 + 3) & ~3;
-  for (int y = kH - 1; y >= 0; --y) topDown.insert(topDown.end(), bottomUp.begin() + 54 + y * row, bottomUp.begin() + 54 + (y + 1) * row);
-  fixture::WriteFile(dir_.Path("up.bmp"), bottomUp);
-  fixture::WriteFile(dir_.Path("down.bmp"), topDown);
-  int up = LoadImage(dir_.Path("up.bmp").c_str()), down = LoadImage(dir_.Path("down.bmp").c_str());
-  ClearScreen();
-  DrawImage(10, 10, up, 0);
-  DrawImage(100, 10, down, 0);
-  Flip();
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      ASSERT_EQ(At(10 + x, 10 + y), pixel(x, y)) << x << "," << y;
-      ASSERT_EQ(At(100 + x, 10 + y), pixel(x, y)) << x << "," << y;
-    }
-  }
-  EXPECT_EQ(At(10 + kW, 10), 0u);
-  EXPECT_EQ(At(10, 10 + kH), 0u);
 }
 
 }  // namespace

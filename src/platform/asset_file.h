@@ -14,9 +14,6 @@ bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::stri
 // Decodes a BMP held in memory; nullptr with a reason when it is not one we can draw.
 SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, std::string* reason);
 SDL_Surface* LoadBmpFile(const char* path, std::string* reason);
-// As LoadBmpFile, converted to `format` (a 4-byte format without alpha takes a fast path
-// for uncompressed 24-bit files).
-SDL_Surface* LoadBmpFileAs(const char* path, Uint32 format, std::string* reason);
 
 // True when the bytes decode as a WAV sound.
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason);

@@ -265,7 +265,10 @@ Color ColorValue(int r, int g, int b) {
 int LoadImage(const char* path) {
   if (!p.started) return -1;
   std::string reason;
-  SDL_Surface* plain = LoadBmpFileAs(path, kPixelFormat, &reason);
+  SDL_Surface* loaded = LoadBmpFile(path, &reason);
+  SDL_Surface* plain = loaded ? SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0) : nullptr;
+  if (loaded && !plain) reason = SDL_GetError();
+  SDL_FreeSurface(loaded);
   if (!plain) {
     Warn(std::string("cannot load image ") + path + ": " + reason);
     return -1;
