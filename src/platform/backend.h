@@ -26,6 +26,10 @@ class Backend {
   virtual bool Start(const WindowSettings& settings, std::string* reason) = 0;
   virtual void Stop() = 0;
   virtual void CheckEvents(WindowStatus* status) = 0;
+  // The surface the window itself shows, in `format` and of the screen's size, where the
+  // frame can be drawn straight into it; nullptr: the platform keeps its own back buffer.
+  // Asked again every frame, since the window system may replace it.
+  virtual SDL_Surface* WindowFrame(Uint32 /*format*/) { return nullptr; }
   virtual void Present(SDL_Surface* backBuffer) = 0;
   virtual void WaitAMoment() = 0;  // while inactive, between event checks
   virtual void ShowCursor(bool show) = 0;

@@ -43,6 +43,7 @@ struct Platform {
   bool keySet = false;
   std::uint8_t keyR = 0, keyG = 0, keyB = 0;
   SDL_Surface* backBuffer = nullptr;
+  bool ownBackBuffer = false;  // else it is the window's own surface
   bool clearPending = false;  // ClearScreen was called and its fill not yet done
   std::vector<Image> images;
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
@@ -71,6 +72,20 @@ bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
          blend == SDL_BLENDMODE_NONE && SDL_GetSurfaceAlphaMod(surface, &alpha) == 0 && alpha == 255 &&
          SDL_GetSurfaceColorMod(surface, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255 &&
          surface->format->format == p.backBuffer->format->format;
+}
+
+// Draws straight into the window's surface where the backend offers it, which saves
+// copying every frame; otherwise into a buffer of our own. False without memory for one.
+bool UseWindowFrameOrOwnBuffer() {
+  if (SDL_Surface* frame = p.backend->WindowFrame(kPixelFormat)) {
+    p.backBuffer = frame;
+    p.ownBackBuffer = false;
+    return true;
+  }
+  if (p.backBuffer && p.ownBackBuffer) return true;
+  p.backBuffer = SDL_CreateRGBSurfaceWithFormat(0, p.settings.width, p.settings.height, 32, kPixelFormat);
+  p.ownBackBuffer = p.backBuffer != nullptr;
+  return p.ownBackBuffer;
 }
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quibbet: warning: %s\n", message.c_str()); }
@@ -214,8 +229,7 @@ int InitPlatform() {
     std::fprintf(stderr, "quibbet: cannot start: %s\n", reason.c_str());
     return -1;
   }
-  p.backBuffer = SDL_CreateRGBSurfaceWithFormat(0, p.settings.width, p.settings.height, 32, kPixelFormat);
-  if (!p.backBuffer) {
+  if (!UseWindowFrameOrOwnBuffer()) {
     std::fprintf(stderr, "quibbet: cannot start: no memory for the screen: %s\n", SDL_GetError());
     p.backend->Stop();
     return -1;
@@ -232,8 +246,9 @@ void ShutDownPlatform() {
   p.soundVoices.clear();
   p.soundNextVoice.clear();
   CloseDefaultFont();
-  SDL_FreeSurface(p.backBuffer);
+  if (p.ownBackBuffer) SDL_FreeSurface(p.backBuffer);
   p.backBuffer = nullptr;
+  p.ownBackBuffer = false;
   p.clearPending = false;
   p.backend->Stop();
   p.keySet = false;
@@ -284,6 +299,7 @@ int LoadImage(const char* path) {
 
 void ClearScreen() {
   CheckEventsAndWaitWhileInactive();
+  if (p.backBuffer && !p.ownBackBuffer) UseWindowFrameOrOwnBuffer();
   if (p.backBuffer) p.clearPending = true;
 }
 

@@ -74,6 +74,8 @@ class SdlWindow final : public Backend {
       SDL_Quit();
       return false;
     }
+    width_ = settings.width;
+    height_ = settings.height;
     ChooseVsync();
     focused_ = true;
     minimized_ = false;
@@ -121,6 +123,13 @@ class SdlWindow final : public Backend {
       }
     }
     status->active = focused_ && !minimized_;
+  }
+
+  SDL_Surface* WindowFrame(Uint32 format) override {
+    if (texture_) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return surface && surface->format->format == format && surface->w == width_ && surface->h == height_ ? surface
+                                                                                                         : nullptr;
   }
 
   void Present(SDL_Surface* backBuffer) override {
@@ -248,7 +257,7 @@ class SdlWindow final : public Backend {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    SDL_BlitSurface(frame, nullptr, surface, nullptr);
+    if (frame != surface) SDL_BlitSurface(frame, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -281,6 +290,7 @@ class SdlWindow final : public Backend {
   }
 
   SDL_Window* window_ = nullptr;
+  int width_ = 0, height_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool vsync_ = false;
