@@ -67,6 +67,8 @@ SDL_Surface* LoadBmpFile(const char* path, std::string* reason) {
 }
 
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason) {
+  // By default SDL plays whatever part of a cut-off file is there; a damaged file is refused.
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   SDL_AudioSpec spec;
   Uint8* samples = nullptr;
   Uint32 length = 0;
