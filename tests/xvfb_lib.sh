@@ -4,25 +4,42 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# start_xvfb: a fresh server becomes $DISPLAY; call it again for one more (each game on its
+# own server has the keyboard focus to itself). All of them stop on exit.
 start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
+  XVFB_PIDS+=("$XVFB_PID")
   read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display_number"
-  trap 'stop_game; kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'stop_game; kill "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
 }
+XVFB_PIDS=()
 
-# start_game [ENV=VALUE ...]: runs the game from the project root; output in $GAME_ERR.
+# start_game [ENV=VALUE ...]: runs the game from the project root, as from a terminal (INT
+# and TERM at their defaults whatever the caller ignores); output in $GAME_ERR.
 start_game() {
   GAME_ERR=$(mktemp)
-  (cd "$PROJECT_ROOT" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$QUIBBET") 2>"$GAME_ERR" &
+  (cd "$PROJECT_ROOT" && exec env --default-signal=INT,TERM SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$QUIBBET") 2>"$GAME_ERR" &
   GAME_PID=$!
-  GAME_WINDOW=$(timeout 10 xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
+  ALL_GAME_PIDS+=("$GAME_PID")
+  # SDL may replace its first window as it sets up drawing: take the one that stays.
+  local found previous= tries=0
+  while :; do
+    found=$(timeout 10 xdotool search --sync --name '^Quibbet$' 2>/dev/null | tail -1) || found=
+    [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q IsViewable && [ "$found" = "$previous" ] && break
+    previous=$found tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"
+    sleep 0.2
+  done
+  GAME_WINDOW=$found
 }
 
-stop_game() { [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true; }
+# stop_game: ends every game still running.
+stop_game() { local pid; for pid in "${ALL_GAME_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+ALL_GAME_PIDS=()
 
 # wait_game SECONDS: waits for the game to end; its exit status goes to GAME_STATUS.
 wait_game() {
