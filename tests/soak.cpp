@@ -1,9 +1,10 @@
 // Many whole rounds back to back in one process, as a long session of play would start
 // them: WinMain over and over on the headless backend with a player clicking through the
 // holes. Prints the heap in use and the resident memory after each round, and fails if the
-// heap keeps growing: after the last round it must be within 256 KiB of what it was after
-// round 5. (Resident memory is printed, not judged: the C library keeps freed pages of
-// the large frame buffers around as it sees fit.)
+// heap keeps growing: after the last round it must be within 64 KiB of what it was after
+// round 5. Run it with GLIBC_TUNABLES=glibc.malloc.tcache_count=0 (as ctest does): the C
+// library's per-size caches otherwise count as heap in use and fill up slowly, round
+// after round. Resident memory is printed, not judged.
 // Usage: soak [ROUNDS]   (default 20)
 #include <malloc.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     if (exitCode != 0 || HeadlessFrameCount() < 180 + 3600 + 300) return 1;
     if (round == 5) afterFifth = last;
   }
-  if (rounds >= 10 && last > afterFifth + 256) {
+  if (rounds >= 10 && last > afterFifth + 64) {
     std::printf("FAIL: the heap grew from %ld KiB after round 5 to %ld KiB after round %d\n", afterFifth, last,
                 rounds);
     return 1;
