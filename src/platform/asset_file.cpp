@@ -57,16 +57,17 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, std::string* reas
     return nullptr;
   }
   // Uncompressed pixels must all be in the file, or a tiny file could claim 8192 x 8192.
-  if (infoSize >= 40 && bytes.size() >= 34) {
-    std::int64_t bits = ReadLittleEndian(bytes, 28, 2) & 0xFFFF;
-    std::int64_t compression = ReadLittleEndian(bytes, 30, 4);
-    std::int64_t offset = static_cast<std::uint32_t>(ReadLittleEndian(bytes, 10, 4));
-    std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain or bit fields
-    if (uncompressed && offset + rowBytes * (height < 0 ? -height : height) > static_cast<std::int64_t>(bytes.size())) {
-      *reason = "pixel data cut short";
-      return nullptr;
-    }
+  auto field32 = [&](std::size_t at, int size) -> std::int64_t {
+    return at + size <= bytes.size() ? ReadLittleEndian(bytes, at, size) : 0;
+  };
+  std::int64_t bits = field32(field == 2 ? 24 : 28, 2) & 0xFFFF;
+  std::int64_t compression = infoSize >= 20 ? field32(30, 4) : 0;  // the old header has none
+  std::int64_t offset = static_cast<std::uint32_t>(field32(10, 4));
+  std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain or bit fields
+  if (uncompressed && offset + rowBytes * (height < 0 ? -height : height) > static_cast<std::int64_t>(bytes.size())) {
+    *reason = "pixel data cut short";
+    return nullptr;
   }
   SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = in ? SDL_LoadBMP_RW(in, 1) : nullptr;
