@@ -1,7 +1,6 @@
 // The decoders behind LoadImage and LoadSound on hostile bytes: every file kept under
-// tests/fuzz/regressions/ (inputs the fuzzer once broke us with) is refused with a reason,
-// and no header, however absurd, makes SDL ask for more memory than a whole asset file
-// may hold.
+// tests/fuzz/regressions/ (inputs the fuzzer once broke us with) is refused with a reason
+// before SDL allocates the picture or the samples its header claims.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,9 +47,9 @@ TEST(AssetDecode, FuzzRegressionsAreRefusedWithoutHugeAllocations) {
     reason.clear();
     EXPECT_FALSE(CheckWav(bytes, &reason));
     EXPECT_NE(reason, "");
-    EXPECT_LT(g_largestRequest, 64u << 20) << "bytes asked of SDL for a " << bytes.size() << "-byte file";
+    EXPECT_LT(g_largestRequest, 1u << 20) << "bytes asked of SDL for a " << bytes.size() << "-byte file";
   }
-  EXPECT_GE(files, 2);
+  EXPECT_GE(files, 3);
 }
 
 }  // namespace
