@@ -36,35 +36,10 @@ ended() {
   echo "$1: $2 -> exit 0"
 }
 
-# shot NAME W H X Y: that part of the game's window, as a file.
-shot() {
-  local out; out=$(mktemp --suffix=.png)
-  on "$1"
-  import -window "${WINDOW[$1]}" -crop "$2x$3+$4+$5" +repage "$out"
-  echo "$out"
-}
-
-# clock_runs NAME [TRIES]: the HUD's time text changes within half a second, in one of
-# TRIES (default 1) looks; more looks ride out a busy machine.
-clock_runs() {
-  local a b try rc
-  for ((try = 0; try < ${2:-1}; try++)); do
-    a=$(shot "$1" 220 20 580 5); sleep 0.5; b=$(shot "$1" 220 20 580 5)
-    rc=0; compare -metric AE "$a" "$b" null: 2>/dev/null || rc=$?
-    [ "$rc" = 1 ] && return 0
-    [ "$rc" = 0 ] || fail "$1: cannot compare screenshots"
-  done
-  return 1
-}
-
-# drawn NAME: waits for the game's first frame (the HUD's time text is drawn).
-drawn() {
-  local waited=0
-  until [ "$(convert "$(shot "$1" 220 20 580 5)" -format '%k' info:)" -gt 1 ]; do
-    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "$1: no frame drawn"
-    sleep 0.1
-  done
-}
+# shot NAME W H X Y, clock_runs_in NAME [TRIES], drawn NAME: as in xvfb_lib, for that game.
+shot() { on "$1"; window_shot "${WINDOW[$1]}" "${@:2}"; }
+clock_runs_in() { on "$1"; clock_runs "${WINDOW[$1]}" "${@:2}"; }
+drawn() { on "$1"; first_frame "${WINDOW[$1]}"; }
 
 # The end banner, and how many of its pixels are transparent (those show what lies below).
 BANNER=$(mktemp --suffix=.png)
@@ -83,7 +58,7 @@ echo "== lead-in"
 for method in "${METHODS[@]}"; do
   launch lead-in
   drawn lead-in  # the lead-in lasts three seconds from here
-  clock_runs lead-in && fail "the clock runs in the lead-in"
+  clock_runs_in lead-in && fail "the clock runs in the lead-in"
   end_by lead-in "$method"
   ended lead-in "$method"
 done
@@ -93,7 +68,7 @@ for method in "${METHODS[@]}"; do
   launch play
   xdotool mousemove 512 384 mousedown 1  # over the game, in the lead-in
   waited=0
-  until clock_runs play; do
+  until clock_runs_in play; do
     waited=$((waited + 1)); [ "$waited" -lt 40 ] || fail "play never began"
   done
   on play
@@ -106,17 +81,18 @@ for method in "${METHODS[@]}"; do
   done
   xdotool mouseup 1  # let go outside the window
   kill -0 "${PID[play]}" 2>/dev/null || fail "the game stopped under the pointer's abuse"
-  clock_runs play 6 || fail "the clock stopped under the pointer's abuse"
+  clock_runs_in play 6 || fail "the clock stopped under the pointer's abuse"
   end_by play "$method"
   ended play "$method"
 done
 
 echo "== end, with the button held from play into the end phase"
-# The three started within a few seconds of each other; the end phase lasts five.
+# Each is ended as soon as its end banner shows: the end phase lasts five seconds.
 for i in 0 1 2; do
   name="end-${METHODS[$i]}"
   until end_banner_shows "$name"; do
-    [ $(($(date +%s) - ROUND_START)) -lt 150 ] || fail "$name: no end banner"
+    kill -0 "${PID[$name]}" 2>/dev/null || fail "$name ended before its end phase was seen"
+    [ $(($(date +%s) - ROUND_START)) -lt 200 ] || fail "$name: no end banner"
     if [ -z "${HELD:-}" ] && [ $(($(date +%s) - ROUND_START)) -ge 58 ]; then
       on end-close
       xdotool mousemove 512 384 mousedown 1  # over the first, still in play
@@ -124,9 +100,9 @@ for i in 0 1 2; do
     fi
     sleep 0.1
   done
+  [ -n "${HELD:-}" ] || fail "the end phase came too soon to press in play"
+  [ "$i" = 0 ] && echo "round to the end phase: $(($(date +%s) - ROUND_START)) s"
+  end_by "$name" "${METHODS[$i]}"
+  ended "$name" "${METHODS[$i]}"
 done
-[ -n "${HELD:-}" ] || fail "the end phase came too soon to press in play"
-for i in 0 1 2; do end_by "end-${METHODS[$i]}" "${METHODS[$i]}"; done
-for i in 0 1 2; do ended "end-${METHODS[$i]}" "${METHODS[$i]}"; done
-echo "round to the end phase: $(($(date +%s) - ROUND_START)) s"
 echo "PASS"

@@ -59,3 +59,38 @@ hold_z() {
   xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
   xdotool keydown --window "$GAME_WINDOW" z
 }
+
+# window_shot WINDOW W H X Y: that part of the window, as a new PNG file; prints its name.
+window_shot() {
+  local out; out=$(mktemp --suffix=.png)
+  import -window "$1" -crop "$2x$3+$4+$5" +repage "$out"
+  echo "$out"
+}
+
+# same_picture A B: the two files show the same pixels.
+same_picture() {
+  local rc=0
+  compare -metric AE "$1" "$2" null: 2>/dev/null || rc=$?
+  [ "$rc" -le 1 ] || fail "cannot compare $1 and $2"
+  [ "$rc" = 0 ]
+}
+
+# clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
+# TRIES (default 1) looks; more looks ride out a busy machine.
+clock_runs() {
+  local a b try
+  for ((try = 0; try < ${2:-1}; try++)); do
+    a=$(window_shot "$1" 220 20 580 5); sleep 0.5; b=$(window_shot "$1" 220 20 580 5)
+    same_picture "$a" "$b" || return 0
+  done
+  return 1
+}
+
+# first_frame WINDOW: waits until the game has drawn its first frame (the HUD's text).
+first_frame() {
+  local waited=0
+  until [ "$(convert "$(window_shot "$1" 220 20 580 5)" -format '%k' info:)" -gt 1 ]; do
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no frame drawn"
+    sleep 0.1
+  done
+}
