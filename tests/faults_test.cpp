@@ -280,7 +280,9 @@ TEST(RapidHit, CloseAndZEndItAtOnce) {
 }
 
 // A pause anywhere changes nothing: the same frames in the same order, whatever the
-// player does while the window is inactive, even holding Z and the button.
+// player does while the window is inactive, even holding Z and the button. A frame makes
+// three or four event checks (key, clear, flip, messages); the pause begins at each of the
+// first three in turn, so that every blocking call must hold the game.
 TEST(Pause, LeavesEveryFrameAsItWouldHaveBeen) {
   AssetDir assets;
   Outcome whole = Play(Clicking, {}, true);
@@ -292,17 +294,21 @@ TEST(Pause, LeavesEveryFrameAsItWouldHaveBeen) {
     int frame;
   };
   for (Case c : {Case{"lead-in", 90}, {"play", 1000}, {"rapid-hit", rapidFrame}, {"end", whole.frames - 100}}) {
-    int pausedAt = -1;
-    Outcome run = Play([&](int frame, int inactiveChecks, const Clicker& clicker) {
-      if (frame == c.frame && inactiveChecks < 500) {
-        pausedAt = frame;
-        return ScriptedInput{.x = 400, .y = 300, .buttons = 1, .zHeld = true, .active = false};
-      }
-      return clicker.Input(frame);
-    }, {}, true);
-    EXPECT_EQ(pausedAt, c.frame) << c.what;
-    EXPECT_EQ(run.exitCode, 0) << c.what;
-    EXPECT_EQ(run.frameHashes, whole.frameHashes) << c.what;
+    for (int check = 1; check <= 3; ++check) {
+      int checks = 0;
+      bool pausing = false, paused = false;
+      Outcome run = Play([&](int frame, int inactiveChecks, const Clicker& clicker) {
+        if (frame == c.frame && !paused && (pausing || ++checks == check)) {
+          pausing = inactiveChecks < 500;
+          paused = !pausing;
+          if (pausing) return ScriptedInput{.x = 400, .y = 300, .buttons = 1, .zHeld = true, .active = false};
+        }
+        return clicker.Input(frame);
+      }, {}, true);
+      EXPECT_TRUE(paused) << c.what << ", check " << check;
+      EXPECT_EQ(run.exitCode, 0) << c.what << ", check " << check;
+      EXPECT_EQ(run.frameHashes, whole.frameHashes) << c.what << ", check " << check;
+    }
   }
 }
 
