@@ -2,6 +2,7 @@
 # Another window made active in the middle of play: the game stands still (no frame, no
 # clock, no input) until it is active again, carries on from there, and its round lasts
 # the pause longer. Closing or terminating a game while it stands still ends it with 0.
+# The paused round also runs without an audio device: one warning, and silence to the end.
 # There is no window manager: xdotool hands the keyboard focus over by hand.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -45,10 +46,10 @@ for method in close TERM; do
   echo "$method while inactive -> exit 0"
 done
 
-echo "== a pause of $PAUSE s in play"
+echo "== a pause of $PAUSE s in play, with no audio device"
 start_xvfb
 start=$(date +%s)
-start_game
+start_game SDL_AUDIODRIVER=no-such-driver
 pause_game
 paused=$(date +%s)
 # The player goes on clicking over the holes of the inactive game.
@@ -71,6 +72,7 @@ while [ $(($(date +%s) - start)) -lt $((68 + resumed - paused - 3)) ]; do sleep 
 kill -0 "$GAME_PID" 2>/dev/null || fail "the round ended before 68 s plus the pause"
 wait_game 150
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+[ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
 kill "${OTHER_PIDS[@]}" 2>/dev/null || true
 echo "round length: $(($(date +%s) - start)) s with a pause of $((resumed - paused)) s (68 s without)"
 echo "PASS"
