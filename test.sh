@@ -19,3 +19,12 @@ if [ "$WINDOWS" != OFF ]; then
     echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
 fi
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+
+# The headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the real
+# window ones and the soak, which measures the heap, only run above).
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_SANITIZE=ON >/dev/null
+cmake --build build/asan -j"$(nproc)"
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -E 'window|soak'
+
+# The picture and sound decoders fuzzed for half a minute each.
+tests/fuzz/run.sh 30

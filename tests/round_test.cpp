@@ -164,6 +164,7 @@ class Frame : public ::testing::Test {
                           pitch = f.pitch;
                           texts = f.texts;
                         }});
+    SetScreenMode(800, 600, 16, 60);  // the frame copied above is the game's 800 x 600
     ASSERT_EQ(InitPlatform(), 0);
     SetTransparentColor(255, 0, 255);
     const char* files[kImages] = {"haikei", "ana", "start", "haiten", "ami", "pwaku", "powar", "renda", "carsol"};

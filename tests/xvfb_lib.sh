@@ -4,39 +4,46 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# start_xvfb: a fresh server becomes $DISPLAY; call it again for one more (each game on its
+# own server has the keyboard focus to itself). All of them stop on exit.
 start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
+  XVFB_PIDS+=("$XVFB_PID")
   read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display_number"
-  trap 'stop_game; kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'stop_game; kill "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
 }
+XVFB_PIDS=()
 
-# start_game [ENV=VALUE ...]: runs the game from the project root; output in $GAME_ERR.
-# GAME_DIR (the working directory), GAME_RUNNER (a command that runs $QUIBBET, such as
-# wine) and WINDOW_TIMEOUT (seconds for the window to appear) change that.
+# start_game [ENV=VALUE ...]: runs the game from the project root, as from a terminal (INT
+# and TERM at their defaults whatever the caller ignores); output in $GAME_ERR. GAME_DIR
+# (the working directory), GAME_RUNNER (a command that runs $QUIBBET, such as wine) and
+# WINDOW_TIMEOUT (seconds for the window to appear) change that.
 start_game() {
   GAME_ERR=$(mktemp)
   (cd "${GAME_DIR:-$PROJECT_ROOT}" &&
-     exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" ${GAME_RUNNER:-} "$QUIBBET") 2>"$GAME_ERR" &
+     exec env --default-signal=INT,TERM SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" ${GAME_RUNNER:-} "$QUIBBET") \
+    2>"$GAME_ERR" &
   GAME_PID=$!
-  GAME_WINDOW=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name '^Quibbet$' | head -1) || fail "no window captioned Quibbet"
-  # The first window can be replaced by a second one at start-up (SDL re-creates it for a
-  # renderer): take the one that is still there, alone, a moment later.
-  local now="" tries=0
+  ALL_GAME_PIDS+=("$GAME_PID")
+  # SDL may replace its first window as it sets up drawing: take the one that stays.
+  local found previous= tries=0
   while :; do
+    found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name '^Quibbet$' 2>/dev/null | tail -1) || found=
+    [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q IsViewable && [ "$found" = "$previous" ] && break
+    previous=$found tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"
     sleep 0.2
-    now=$(xdotool search --name '^Quibbet$' 2>/dev/null) || now=""
-    [ -n "$now" ] && [ "$now" = "$GAME_WINDOW" ] && xwininfo -id "$now" 2>/dev/null | grep -q 'IsViewable' && break
-    [ "$now" = "$GAME_WINDOW" ] || GAME_WINDOW=$(printf '%s\n' "$now" | tail -1)
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "no lasting window captioned Quibbet"
   done
+  GAME_WINDOW=$found
 }
 
-stop_game() { [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true; }
+# stop_game: ends every game still running.
+stop_game() { local pid; for pid in "${ALL_GAME_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+ALL_GAME_PIDS=()
 
 # wait_game SECONDS: waits for the game to end; its exit status goes to GAME_STATUS.
 wait_game() {
@@ -84,4 +91,39 @@ sound_bursts() {
   sox "${GAME_AUDIO[@]}" "$1" "$dir/burst.wav" silence 1 0.005 0.5% 1 0.05 0.5% : newfile : restart
   for f in "$dir"/burst*.wav; do soxi -D "$f" 2>/dev/null || true; done | awk '$1 > 0 {n++; s += $1} END {printf "%d %.2f\n", n, s}'
   rm -rf "$dir"
+}
+
+# window_shot WINDOW W H X Y: that part of the window, as a new PNG file; prints its name.
+window_shot() {
+  local out; out=$(mktemp --suffix=.png)
+  import -window "$1" -crop "$2x$3+$4+$5" +repage "$out"
+  echo "$out"
+}
+
+# same_picture A B: the two files show the same pixels.
+same_picture() {
+  local rc=0
+  compare -metric AE "$1" "$2" null: 2>/dev/null || rc=$?
+  [ "$rc" -le 1 ] || fail "cannot compare $1 and $2"
+  [ "$rc" = 0 ]
+}
+
+# clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
+# TRIES (default 1) looks; more looks ride out a busy machine.
+clock_runs() {
+  local a b try
+  for ((try = 0; try < ${2:-1}; try++)); do
+    a=$(window_shot "$1" 220 20 580 5); sleep 0.5; b=$(window_shot "$1" 220 20 580 5)
+    same_picture "$a" "$b" || return 0
+  done
+  return 1
+}
+
+# first_frame WINDOW: waits until the game has drawn its first frame (the HUD's text).
+first_frame() {
+  local waited=0
+  until [ "$(convert "$(window_shot "$1" 220 20 580 5)" -format '%k' info:)" -gt 1 ]; do
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no frame drawn"
+    sleep 0.1
+  done
 }

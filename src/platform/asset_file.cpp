@@ -1,5 +1,6 @@
 #include "asset_file.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +56,19 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, std::string* reas
     *reason = "image size " + std::to_string(width) + " x " + std::to_string(height) + " out of range";
     return nullptr;
   }
+  // Uncompressed pixels must all be in the file, or a tiny file could claim 8192 x 8192.
+  auto field32 = [&](std::size_t at, int size) -> std::int64_t {
+    return at + size <= bytes.size() ? ReadLittleEndian(bytes, at, size) : 0;
+  };
+  std::int64_t bits = field32(field == 2 ? 24 : 28, 2) & 0xFFFF;
+  std::int64_t compression = infoSize >= 20 ? field32(30, 4) : 0;  // the old header has none
+  std::int64_t offset = static_cast<std::uint32_t>(field32(10, 4));
+  std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain or bit fields
+  if (uncompressed && offset + rowBytes * (height < 0 ? -height : height) > static_cast<std::int64_t>(bytes.size())) {
+    *reason = "pixel data cut short";
+    return nullptr;
+  }
   SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = in ? SDL_LoadBMP_RW(in, 1) : nullptr;
   if (!surface) *reason = SDL_GetError();
@@ -67,6 +81,21 @@ SDL_Surface* LoadBmpFile(const char* path, std::string* reason) {
 }
 
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason) {
+  // By default SDL plays whatever part of a cut-off file is there; a damaged file is refused.
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+  // SDL allocates a chunk's stated length before it reads it: walk the chunks first.
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    *reason = "not a WAV sound";
+    return false;
+  }
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    std::uint32_t length = static_cast<std::uint32_t>(ReadLittleEndian(bytes, at + 4, 4));
+    if (length > bytes.size() - at - 8) {
+      *reason = "chunk '" + std::string(bytes.begin() + at, bytes.begin() + at + 4) + "' cut short";
+      return false;
+    }
+    at += 8 + length + (length & 1);
+  }
   SDL_AudioSpec spec;
   Uint8* samples = nullptr;
   Uint32 length = 0;

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Real windows ended in every phase by the close box, SIGTERM and SIGINT, each with exit 0
+# at once; on the way the button is held from one phase into the next, clicked faster than
+# a frame, and dragged out across the window's edges. Each game has an X server of its own
+# (with no window manager, one game's window would take the focus from another and pause
+# it), so that three of them can reach the end phase together.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+source "$(dirname "$0")/xvfb_lib.sh"
+
+METHODS=(close TERM INT)
+declare -A PID WINDOW ERR SERVER
+
+# launch NAME: starts a game on a new server; `on NAME` makes that server $DISPLAY again.
+launch() {
+  start_xvfb
+  start_game
+  PID[$1]=$GAME_PID WINDOW[$1]=$GAME_WINDOW ERR[$1]=$GAME_ERR SERVER[$1]=$DISPLAY
+}
+on() { export DISPLAY=${SERVER[$1]}; }
+
+# end_by NAME METHOD: closes, terminates or interrupts the game.
+end_by() {
+  on "$1"
+  case $2 in
+    close) "$XCLOSE" "${WINDOW[$1]}" ;;
+    *) kill "-$2" "${PID[$1]}" ;;
+  esac
+}
+
+# ended NAME METHOD: the game ended at once, with 0 and nothing on stderr.
+ended() {
+  GAME_PID=${PID[$1]}
+  wait_game 5
+  [ "$GAME_STATUS" = 0 ] || fail "$1 ended by $2: exit status $GAME_STATUS"
+  [ ! -s "${ERR[$1]}" ] || fail "$1 ended by $2: $(cat "${ERR[$1]}")"
+  echo "$1: $2 -> exit 0"
+}
+
+# shot NAME W H X Y, clock_runs_in NAME [TRIES], drawn NAME: as in xvfb_lib, for that game.
+shot() { on "$1"; window_shot "${WINDOW[$1]}" "${@:2}"; }
+clock_runs_in() { on "$1"; clock_runs "${WINDOW[$1]}" "${@:2}"; }
+drawn() { on "$1"; first_frame "${WINDOW[$1]}"; }
+
+# The end banner, and how many of its pixels are transparent (those show what lies below).
+BANNER=$(mktemp --suffix=.png)
+convert "$PROJECT_ROOT/tool/start.bmp" -crop 640x200+0+800 +repage "$BANNER"
+BANNER_CLEAR=$(convert "$BANNER" -fill black -opaque '#FF00FF' -fill white +opaque black -format '%[fx:int(w*h*(1-mean))]' info:)
+end_banner_shows() {
+  local differing; differing=$(compare -metric AE "$(shot "$1" 640 200 80 200)" "$BANNER" null: 2>&1 || true)
+  [ "${differing%%.*}" -le $((BANNER_CLEAR + 2000)) ]
+}
+
+# Three games head for the end phase while the others run their shorter course beside them.
+for i in 0 1 2; do launch "end-${METHODS[$i]}"; done
+ROUND_START=$(date +%s)
+
+echo "== lead-in"
+for method in "${METHODS[@]}"; do
+  launch lead-in
+  drawn lead-in  # the lead-in lasts three seconds from here
+  clock_runs_in lead-in && fail "the clock runs in the lead-in"
+  end_by lead-in "$method"
+  ended lead-in "$method"
+done
+
+echo "== play, with the button held from the lead-in, fast clicks and the pointer leaving"
+for method in "${METHODS[@]}"; do
+  launch play
+  xdotool mousemove 512 384 mousedown 1  # over the game, in the lead-in
+  waited=0
+  until clock_runs_in play; do
+    waited=$((waited + 1)); [ "$waited" -lt 40 ] || fail "play never began"
+  done
+  on play
+  xdotool mouseup 1
+  xdotool click --repeat 40 --delay 1 1  # far quicker than a frame
+  xdotool mousedown 1
+  # The window's client area lies at (112, 84)-(912, 684) on the 1024 x 768 screen.
+  for point in "0 384" "512 0" "1023 384" "512 767" "512 384" "1000 700"; do
+    xdotool mousemove $point; sleep 0.05
+  done
+  xdotool mouseup 1  # let go outside the window
+  kill -0 "${PID[play]}" 2>/dev/null || fail "the game stopped under the pointer's abuse"
+  clock_runs_in play 6 || fail "the clock stopped under the pointer's abuse"
+  end_by play "$method"
+  ended play "$method"
+done
+
+echo "== end, with the button held from play into the end phase"
+# Each is ended as soon as its end banner shows: the end phase lasts five seconds.
+for i in 0 1 2; do
+  name="end-${METHODS[$i]}"
+  until end_banner_shows "$name"; do
+    kill -0 "${PID[$name]}" 2>/dev/null || fail "$name ended before its end phase was seen"
+    [ $(($(date +%s) - ROUND_START)) -lt 200 ] || fail "$name: no end banner"
+    if [ -z "${HELD:-}" ] && [ $(($(date +%s) - ROUND_START)) -ge 58 ]; then
+      on end-close
+      xdotool mousemove 512 384 mousedown 1  # over the first, still in play
+      HELD=1
+    fi
+    sleep 0.1
+  done
+  [ -n "${HELD:-}" ] || fail "the end phase came too soon to press in play"
+  [ "$i" = 0 ] && echo "round to the end phase: $(($(date +%s) - ROUND_START)) s"
+  end_by "$name" "${METHODS[$i]}"
+  ended "$name" "${METHODS[$i]}"
+done
+echo "PASS"

@@ -1,0 +1,343 @@
+// The game under faults and bad input, through WinMain on the headless backend: missing
+// and damaged asset files, early ways out of rapid-hit mode, a pause in every mode, and
+// input no player would give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/headless.h"
+
+namespace {
+
+using namespace fixture;
+
+constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
+constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+constexpr const char* kFiles[10] = {"haikei.bmp", "ana.bmp",   "start.bmp",  "haiten.bmp", "ami.bmp",
+                                    "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
+
+// A frame-reading player: it clicks through the holes blind, one press and one release
+// per hole, and sweeps a held button into the bonus token whenever it sees one. That
+// fills the gauge and reaches rapid-hit mode within a round of the fixture assets.
+struct Clicker {
+  struct Token {
+    int x, y;
+  };
+  std::optional<Token> token;  // where the last frame showed it
+  bool rapid = false;          // the last frame showed the rapid-hit bar
+
+  void Watch(const PresentedFrame& f) {
+    token.reset();
+    rapid = f.Pixel(113, 10) == kBarRapid;
+    for (int y = 0; y < 600 && !token; y += 16) {
+      for (int x = 0; x < 800; x += 4) {
+        if (f.Pixel(x, y) != kTokenColor) continue;
+        while (x > 0 && f.Pixel(x - 1, y) == kTokenColor) --x;
+        while (y > 0 && f.Pixel(x, y - 1) == kTokenColor) --y;
+        token = Token{x, y};
+        break;
+      }
+    }
+  }
+  ScriptedInput Input(int frame) const {
+    if (token) return {.x = token->x - 5 + 14, .y = token->y + 17, .buttons = 1};
+    int hole = frame / 2 % 10;
+    return {.x = kAnax[hole] + 69, .y = kAnay[hole] + 74, .buttons = frame % 2};
+  }
+};
+
+struct Outcome {
+  int exitCode = -2;
+  int frames = 0;
+  std::string err;
+  std::vector<std::size_t> frameHashes;  // pixels and text of every frame, when asked for
+  std::vector<std::string> timeLines;
+  std::vector<bool> rapid;  // the frame shows the rapid-hit bar
+  std::vector<std::function<bool(const PresentedFrame&)>> probes;
+  std::vector<bool> probed;  // each probe held in some frame
+  int sounds = 0;
+};
+
+// Plays one round (or part of one) in the current directory with the headless backend.
+// `input` gets the frame number and the clicker's view; probes are checked on every frame.
+Outcome Play(const std::function<ScriptedInput(int frame, int inactiveChecks, const Clicker&)>& input,
+             std::vector<std::function<bool(const PresentedFrame&)>> probes = {}, bool hashFrames = false) {
+  Outcome run;
+  Clicker clicker;
+  run.probes = std::move(probes);
+  run.probed.assign(run.probes.size(), false);
+  HeadlessConfig config;
+  config.calendarTime = 1700000000;
+  config.input = [&](int frame, int inactiveChecks) { return input(frame, inactiveChecks, clicker); };
+  config.onFlip = [&](const PresentedFrame& f) {
+    clicker.Watch(f);
+    std::string time;
+    for (const DrawnText& t : f.texts)
+      if (t.x == 580 && t.y == 5) time = t.text;
+    if (hashFrames) {
+      std::string_view bytes(reinterpret_cast<const char*>(f.pixels), sizeof(std::uint32_t) * f.pitch * 600);
+      std::size_t hash = std::hash<std::string_view>{}(bytes);
+      for (const DrawnText& t : f.texts) hash = hash * 31 + std::hash<std::string>{}(t.text);
+      run.frameHashes.push_back(hash);
+    }
+    run.timeLines.push_back(time);
+    run.rapid.push_back(clicker.rapid);
+    for (size_t i = 0; i < run.probes.size(); ++i)
+      if (run.probes[i](f)) run.probed[i] = true;
+  };
+  UseHeadlessBackend(config);
+  testing::internal::CaptureStderr();
+  run.exitCode = WinMain(nullptr, nullptr, nullptr, 0);
+  run.err = testing::internal::GetCapturedStderr();
+  run.frames = HeadlessFrameCount();
+  run.sounds = static_cast<int>(HeadlessSounds().size());
+  UseWindowBackend();
+  return run;
+}
+
+ScriptedInput Clicking(int frame, int, const Clicker& c) { return c.Input(frame); }
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// What each file draws, as a pixel of its fixture colour that nothing else paints, seen in
+// some frame of a clicked-through round; for the sound, a hit sound played.
+std::vector<std::function<bool(const PresentedFrame&)>> LayerProbes() {
+  auto at = [](int x, int y, std::uint32_t colour) {
+    return [=](const PresentedFrame& f) { return f.Pixel(x, y) == colour; };
+  };
+  return {
+      at(5, 590, kBackgroundColor),
+      at(kAnax[0] + 20, kAnay[0] + 20, HoleColor(0)),
+      at(200, 100, BannerColor(0)),
+      at(5, 140, kLegendColor),
+      at(kAnax[0] - 2, kAnay[0] + 60, kHighlightColor),  // the highlight shows beside the cell
+      at(110, 0, kGaugeFrameColor),
+      at(113, 10, kBarNormal),
+      [](const PresentedFrame& f) {
+        for (int y = 0; y < 600; y += 16)
+          for (int x = 0; x < 800; x += 4)
+            if (f.Pixel(x, y) == kTokenColor) return true;
+        return false;
+      },
+      [](const PresentedFrame& f) {  // the pointer sprite: the clicker aims at a hole's centre
+        for (int hole = 0; hole < 10; ++hole) {
+          std::uint32_t c = f.Pixel(kAnax[hole] + 69 + 5, kAnay[hole] + 74);
+          if (c == kPointerUp || c == kPointerDown) return true;
+        }
+        return false;
+      },
+  };
+}
+
+// Every file missing in turn: one warning naming it, a whole round to the end with 0, and
+// only that file's part missing from the picture (or the hit sound from the sound).
+TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
+  AssetDir assets;
+  Outcome whole = Play(Clicking, LayerProbes());
+  ASSERT_EQ(whole.exitCode, 0);
+  ASSERT_EQ(whole.err, "");
+  for (size_t i = 0; i < whole.probed.size(); ++i) ASSERT_TRUE(whole.probed[i]) << kFiles[i] << " never seen";
+  ASSERT_GT(whole.sounds, 0);
+  ASSERT_TRUE(std::count(whole.rapid.begin(), whole.rapid.end(), true) > 0) << "the clicker reaches rapid-hit mode";
+
+  for (int missing = 0; missing < 10; ++missing) {
+    SCOPED_TRACE(kFiles[missing]);
+    std::string path = assets.Path(kFiles[missing]);
+    std::string saved = path + ".saved";
+    std::filesystem::rename(path, saved);
+    Outcome run = Play(Clicking, LayerProbes());
+    std::filesystem::rename(saved, path);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    std::string kind = missing == 9 ? "sound" : "image";
+    EXPECT_EQ(run.err.rfind("quibbet: warning: cannot load " + kind + " ./tool/" + kFiles[missing] + ": no such file", 0),
+              0u)
+        << run.err;
+    ASSERT_FALSE(run.timeLines.empty());
+    EXPECT_EQ(run.timeLines.back(), "残り00秒00") << "the round played to its end";
+    EXPECT_GE(run.frames, 180 + 3600 + 300);
+    for (size_t p = 0; p < run.probed.size(); ++p) {
+      // Without the token's picture the clicker cannot see it: the gauge bar is then the
+      // only layer that still proves itself, and it does.
+      EXPECT_EQ(run.probed[p], static_cast<int>(p) != missing) << kFiles[p];
+    }
+    EXPECT_EQ(run.sounds > 0, missing != 9);
+  }
+}
+
+// Damaged files of every sort in every slot: a failed load with one warning, no crash, and
+// the game plays on into the round until Z.
+TEST(DamagedAsset, EveryFileEveryDamageIsOneWarning) {
+  struct Damage {
+    const char* what;
+    std::function<void(const std::string& path, const std::vector<std::uint8_t>& good, bool isWav)> apply;
+  };
+  auto write = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::remove(path);
+    WriteFile(path, bytes);
+  };
+  std::vector<Damage> damages = {
+      {"zero-length", [&](auto& path, auto&, bool) { write(path, {}); }},
+      {"truncated to its header", [&](auto& path, auto& good, bool) {
+         write(path, std::vector<std::uint8_t>(good.begin(), good.begin() + 50));
+       }},
+      {"cut off halfway", [&](auto& path, auto& good, bool) {
+         write(path, std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+       }},
+      {"garbage", [&](auto& path, auto& good, bool) {
+         std::vector<std::uint8_t> bytes(good.size());
+         std::uint32_t state = 12345;
+         for (auto& b : bytes) b = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 16);
+         write(path, bytes);
+       }},
+      {"the other format", [&](auto& path, auto&, bool isWav) {
+         write(path, isWav ? Bmp(4, 4, [](int, int) { return 0u; }) : Wav(441));
+       }},
+      {"absurd header", [&](auto& path, auto& good, bool isWav) {
+         std::vector<std::uint8_t> bytes = good;
+         // Images: 2^31-1 wide and high. Sound: 65535 channels and a data chunk of 4 GiB.
+         auto put32 = [&](size_t at, std::uint32_t v) {
+           for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+         };
+         if (isWav) {
+           bytes[22] = bytes[23] = 0xFF;
+           put32(40, 0xFFFFFFF0u);
+         } else {
+           put32(18, 0x7FFFFFFF);
+           put32(22, 0x7FFFFFFF);
+         }
+         write(path, bytes);
+       }},
+      {"a directory", [&](auto& path, auto&, bool) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+  };
+  AssetDir assets;
+  for (const char* file : kFiles) {
+    std::string path = assets.Path(file);
+    std::vector<std::uint8_t> good(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(good.data()), good.size());
+    bool isWav = std::string(file).ends_with(".wav");
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(std::string(file) + " " + damage.what);
+      damage.apply(path, good, isWav);
+      Outcome run = Play([](int frame, int, const Clicker& c) {
+        ScriptedInput in = c.Input(frame);
+        in.zHeld = frame >= 400;  // well into play
+        return in;
+      });
+      std::filesystem::remove_all(path);
+      WriteFile(path, good);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.frames, 400);
+      EXPECT_EQ(Lines(run.err), 1) << run.err;
+      EXPECT_EQ(run.err.rfind(std::string("quibbet: warning: cannot load ") + (isWav ? "sound" : "image") +
+                                  " ./tool/" + file + ": ",
+                              0),
+                0u)
+          << run.err;
+    }
+  }
+}
+
+// The frame in the middle of the first rapid-hit mode of a clicked-through round.
+int MidRapidHitFrame(const Outcome& run) {
+  int first = static_cast<int>(std::find(run.rapid.begin(), run.rapid.end(), true) - run.rapid.begin());
+  int last = first;
+  while (last + 1 < static_cast<int>(run.rapid.size()) && run.rapid[last + 1]) ++last;
+  return (first + last) / 2;
+}
+
+TEST(RapidHit, CloseAndZEndItAtOnce) {
+  AssetDir assets;
+  Outcome whole = Play(Clicking);
+  int f = MidRapidHitFrame(whole);
+  ASSERT_LT(f, whole.frames);
+  ASSERT_TRUE(whole.rapid[f]);
+  ASSERT_EQ(whole.timeLines[f], whole.timeLines[f - 1]) << "the clock stands still";
+  struct Case {
+    const char* what;
+    bool close, z;
+  };
+  for (Case c : {Case{"close", true, false}, {"Z", false, true}, {"close with Z", true, true}}) {
+    Outcome run = Play([&](int frame, int, const Clicker& clicker) {
+      ScriptedInput in = clicker.Input(frame);
+      in.close = c.close && frame >= f;
+      in.zHeld = c.z && frame >= f;
+      return in;
+    });
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.frames, f) << c.what << ": not a frame more";
+    EXPECT_TRUE(run.rapid.back()) << c.what;
+  }
+}
+
+// A pause anywhere changes nothing: the same frames in the same order, whatever the
+// player does while the window is inactive, even holding Z and the button. A frame makes
+// three or four event checks (key, clear, flip, messages); the pause begins at each of the
+// first three in turn, so that every blocking call must hold the game.
+TEST(Pause, LeavesEveryFrameAsItWouldHaveBeen) {
+  AssetDir assets;
+  Outcome whole = Play(Clicking, {}, true);
+  ASSERT_EQ(whole.exitCode, 0);
+  int rapidFrame = MidRapidHitFrame(whole);
+  ASSERT_TRUE(whole.rapid[rapidFrame]);
+  struct Case {
+    const char* what;
+    int frame;
+  };
+  for (Case c : {Case{"lead-in", 90}, {"play", 1000}, {"rapid-hit", rapidFrame}, {"end", whole.frames - 100}}) {
+    for (int check = 1; check <= 3; ++check) {
+      int checks = 0;
+      bool pausing = false, paused = false;
+      Outcome run = Play([&](int frame, int inactiveChecks, const Clicker& clicker) {
+        if (frame == c.frame && !paused && (pausing || ++checks == check)) {
+          pausing = inactiveChecks < 500;
+          paused = !pausing;
+          if (pausing) return ScriptedInput{.x = 400, .y = 300, .buttons = 1, .zHeld = true, .active = false};
+        }
+        return clicker.Input(frame);
+      }, {}, true);
+      EXPECT_TRUE(paused) << c.what << ", check " << check;
+      EXPECT_EQ(run.exitCode, 0) << c.what << ", check " << check;
+      EXPECT_EQ(run.frameHashes, whole.frameHashes) << c.what << ", check " << check;
+    }
+  }
+}
+
+// Input no player gives: the pointer far outside the window at the extremes of its range,
+// the button held from the first frame to the last, the button flickering every frame.
+TEST(OddInput, RoundPlaysOnToItsEnd) {
+  struct Case {
+    const char* what;
+    std::function<ScriptedInput(int)> input;
+  };
+  std::vector<Case> cases = {
+      {"pointer at the far corners of X's coordinates", [](int f) {
+         int corner = f / 7 % 4;
+         return ScriptedInput{.x = corner & 1 ? 32767 : -32768, .y = corner & 2 ? 32767 : -32768, .buttons = f % 2};
+       }},
+      {"pointer crossing the window's edges", [](int f) {
+         return ScriptedInput{.x = (f * 37) % 1000 - 100, .y = (f * 53) % 800 - 100, .buttons = f / 3 % 2};
+       }},
+      {"button held throughout", [](int) { return ScriptedInput{.x = kAnax[5] + 69, .y = kAnay[5] + 74, .buttons = 7}; }},
+      {"every button flickering", [](int f) { return ScriptedInput{.x = kAnax[f % 10] + 69, .y = kAnay[f % 10] + 74, .buttons = f % 8}; }},
+  };
+  AssetDir assets;
+  for (const Case& c : cases) {
+    Outcome run = Play([&](int frame, int, const Clicker&) { return c.input(frame); });
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+    ASSERT_GE(run.frames, 180 + 3600 + 300) << c.what;
+    EXPECT_EQ(run.timeLines.back(), "残り00秒00") << c.what;
+  }
+}
+
+}  // namespace

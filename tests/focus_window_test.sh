@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Another window made active in the middle of play: the game stands still (no frame, no
+# clock, no input) until it is active again, carries on from there, and its round lasts
+# the pause longer. Closing or terminating a game while it stands still ends it with 0.
+# The paused round also runs without an audio device: one warning, and silence to the end.
+# There is no window manager: xdotool hands the keyboard focus over by hand.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+source "$(dirname "$0")/xvfb_lib.sh"
+PAUSE=10
+
+# another_window: a small window (xmessage) in the screen's corner, clear of the game's;
+# prints its id.
+another_window() {
+  xmessage -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
+  OTHER_PIDS+=("$!")
+  timeout 10 xdotool search --sync --class Xmessage | head -1
+}
+OTHER_PIDS=()
+
+# make_active WINDOW: gives it the keyboard focus, and waits for SDL to hear of it.
+make_active() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 1
+}
+
+# pause_game: makes another window active once play runs; the game's window is then
+# pictured in $STILL.
+pause_game() {
+  first_frame "$GAME_WINDOW"
+  local waited=0
+  until clock_runs "$GAME_WINDOW"; do
+    waited=$((waited + 1)); [ "$waited" -lt 60 ] || fail "play never began"
+  done
+  make_active "$(another_window)"
+  STILL=$(window_shot "$GAME_WINDOW" 800 600 0 0)
+}
+
+echo "== closed and terminated while inactive"
+for method in close TERM; do
+  start_xvfb
+  start_game
+  pause_game
+  if [ "$method" = close ]; then "$XCLOSE" "$GAME_WINDOW"; else kill -TERM "$GAME_PID"; fi
+  wait_game 5
+  [ "$GAME_STATUS" = 0 ] || fail "$method while inactive: exit status $GAME_STATUS"
+  echo "$method while inactive -> exit 0"
+done
+
+echo "== a pause of $PAUSE s in play, with no audio device"
+start_xvfb
+start=$(date +%s)
+start_game SDL_AUDIODRIVER=no-such-driver
+pause_game
+paused=$(date +%s)
+# The player goes on clicking over the holes of the inactive game.
+for point in "400 400" "600 500" "300 600" "700 300"; do
+  xdotool mousemove $point click 1
+  sleep 0.5
+done
+sleep $((PAUSE - 2))
+same_picture "$STILL" "$(window_shot "$GAME_WINDOW" 800 600 0 0)" ||
+  fail "the inactive game's window changed: a frame, a clock tick or input went through"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while inactive"
+make_active "$GAME_WINDOW"
+resumed=$(date +%s)
+clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once active again"
+echo "inactive for $((resumed - paused)) s, the window unchanged throughout"
+
+# The round is 68 s of frames; paused, the game must still be running at 68 s plus most
+# of the pause. (A slow machine only makes it later.)
+while [ $(($(date +%s) - start)) -lt $((68 + resumed - paused - 3)) ]; do sleep 0.5; done
+kill -0 "$GAME_PID" 2>/dev/null || fail "the round ended before 68 s plus the pause"
+wait_game 150
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+[ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
+kill "${OTHER_PIDS[@]}" 2>/dev/null || true
+echo "round length: $(($(date +%s) - start)) s with a pause of $((resumed - paused)) s (68 s without)"
+echo "PASS"
