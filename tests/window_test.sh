@@ -15,10 +15,7 @@ import -window root "$shot"
 # The field is drawn: the window's area is far from black and holds many colours.
 colours=$(convert "$shot" -crop 800x600+112+84 -format '%k' info:)
 [ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
-hold_z
-wait_game 5
-xdotool keyup z
-[ "$GAME_STATUS" = 0 ] || fail "Z: exit status $GAME_STATUS"
+quit_with_z 5 Z
 grep -q 'warning' "$GAME_ERR" && fail "warnings with every asset present: $(cat "$GAME_ERR")"
 
 echo "== close box"
@@ -31,10 +28,7 @@ wait_game 5
 echo "== no audio device: one warning, the game runs on"
 start_game SDL_AUDIODRIVER=no-such-driver
 sleep 1
-hold_z
-wait_game 5
-xdotool keyup z
-[ "$GAME_STATUS" = 0 ] || fail "no audio: exit status $GAME_STATUS"
+quit_with_z 5 "no audio"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
 
 echo "== no display"

@@ -96,10 +96,7 @@ colours=$(convert "$shot" -format '%k' info:)
 # The HUD's two lines of white text, in the shipped font (no font, no text).
 hud=$(white_pixels "$shot" 180x36+580+5)
 [ "$hud" -gt 100 ] || fail "the HUD holds $hud white pixels: no text ($shot)"
-hold_z
-wait_game 30
-xdotool keyup z
-[ "$GAME_STATUS" = 0 ] || fail "Z: exit status $GAME_STATUS"
+quit_with_z 30 Z
 grep -q 'quibbet:' "$GAME_ERR" && fail "messages with every file present: $(cat "$GAME_ERR")"
 
 echo "== close box, with Wine's own sound (none here: the game runs on)"

@@ -64,6 +64,14 @@ hold_z() {
   xdotool keydown --window "$GAME_WINDOW" z
 }
 
+# quit_with_z SECONDS WHAT: holds Z until the game ends, within SECONDS, with status 0.
+quit_with_z() {
+  hold_z
+  wait_game "$1"
+  xdotool keyup z
+  [ "$GAME_STATUS" = 0 ] || fail "$2: exit status $GAME_STATUS"
+}
+
 # The sound the game opens (src/platform/window.cpp): 44100 Hz, signed 16-bit, stereo.
 GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
 
