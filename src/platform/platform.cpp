@@ -90,8 +90,8 @@ bool UseWindowFrameOrOwnBuffer() {
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quibbet: warning: %s\n", message.c_str()); }
 
-// While the window is not the active one the game stands still: keep handling events,
-// a millisecond at a time, until it is active again or closed.
+// While the window is not the active one the game stands still: keep handling events as
+// they come until it is active again or closed.
 void CheckEventsAndWaitWhileInactive() {
   if (!p.started) return;
   p.backend->CheckEvents(&p.status);
