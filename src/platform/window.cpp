@@ -82,7 +82,7 @@ class SdlWindow final : public Backend {
     pacer_.Reset();
     lastPresent_ = Clock::time_point{};
     fastPresents_ = 0;
-    ShowBlack(settings);
+    ShowBlack();
     OpenAudio();
     return true;
   }
@@ -261,21 +261,16 @@ class SdlWindow final : public Backend {
     SDL_UpdateWindowSurface(window_);
   }
 
-  // The window starts black. Without a renderer, straight into the window's surface: a
-  // temporary 2 MB frame would cost hundreds of fresh pages at start-up.
-  void ShowBlack(const WindowSettings& settings) {
-    if (!texture_) {
-      if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-        SDL_FillRect(surface, nullptr, 0);
-        SDL_UpdateWindowSurface(window_);
-      }
-      return;
-    }
-    SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_RGB888);
-    if (black) {
-      SDL_FillRect(black, nullptr, 0);
-      Show(black);
-      SDL_FreeSurface(black);
+  // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
+  // hundreds of fresh pages at start-up.
+  void ShowBlack() {
+    if (renderer_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      SDL_FillRect(surface, nullptr, 0);
+      SDL_UpdateWindowSurface(window_);
     }
   }
 
