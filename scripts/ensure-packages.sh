@@ -14,5 +14,6 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 echo "quibbet: installing ${missing[*]}" >&2
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold the package lock for a while (a second script, a helper): wait for it.
+apt-get -o DPkg::Lock::Timeout=900 update -qq
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
