@@ -208,7 +208,7 @@ TEST_F(Rules, SlotsAndStaysFollowTheElapsedSeconds) {
                {39, 2, 60}, {40, 3, 60}, {49, 3, 60}, {50, 3, 50}, {59, 3, 50}, {60, 3, 50}};
   for (const Band& b : bands) {
     int td[3] = {}, deme[3] = {}, ana[10] = {};
-    int mint[3] = {0, 30, 60 - b.elapsed};
+    int mint[3] = {0, 30, kRoundSeconds - b.elapsed};
     std::vector<int> first;
     for (int frame = 1; frame <= b.stay + 12; ++frame) {
       UpdatePopups(td, deme, ana, mint);
@@ -224,18 +224,19 @@ TEST_F(Rules, SlotsAndStaysFollowTheElapsedSeconds) {
 }
 
 TEST_F(Rules, SlotsJoinAsTheRoundGoesOnAndPlaceAtOnce) {
-  // A round's 3600 frames as the play loop runs them: clock first, then the slots.
-  int mint[3] = {180, 0, 60};
+  // A round's frames as the play loop runs them: clock first, then the slots.
+  const int roundFrames = kRoundSeconds * kFramesPerSecond;
+  int mint[3] = {kLeadInFrames, 0, kRoundSeconds};
   int td[3] = {}, deme[3] = {}, ana[10] = {};
   int joined[3] = {-1, -1, -1};  // elapsed seconds when each slot first placed
   std::set<int> kinds;
   int frames = 0;
   while (!(mint[2] == 0 && mint[1] == 0)) {
-    ASSERT_LT(frames, 3600);
+    ASSERT_LT(frames, roundFrames);
     TickClock(mint);
     ++frames;
     UpdatePopups(td, deme, ana, mint);
-    int elapsed = 60 - mint[2];
+    int elapsed = kRoundSeconds - mint[2];
     for (int s = 0; s < 3; ++s) {
       if (td[s] == 1) {
         if (joined[s] < 0) joined[s] = elapsed;
@@ -248,7 +249,7 @@ TEST_F(Rules, SlotsJoinAsTheRoundGoesOnAndPlaceAtOnce) {
       EXPECT_EQ(elapsed, 1);
     }
   }
-  EXPECT_EQ(frames, 3600);
+  EXPECT_EQ(frames, roundFrames);
   EXPECT_EQ(joined[0], 1);
   EXPECT_EQ(joined[1], 16);
   EXPECT_EQ(joined[2], 40);
@@ -259,7 +260,7 @@ TEST_F(Rules, SlotWaitsWhileEveryHoleIsOccupied) {
   // Targets left standing by a rapid-hit mode cut short can fill all ten holes.
   int td[3] = {0, 0, 0}, deme[3] = {7, 7, 7};
   int ana[10] = {1, 5, 7, 1, 5, 7, 1, 5, 7, 1};
-  int mint[3] = {0, 30, 15};  // 45 seconds in: three slots
+  int mint[3] = {0, 30, kRoundSeconds - 45};  // 45 seconds in: three slots
   UpdatePopups(td, deme, ana, mint);  // must come back
   EXPECT_EQ(td[0], 0);
   EXPECT_EQ(td[1], 0);
@@ -290,7 +291,7 @@ TEST_F(Rules, HitLeavesTheSlotTimerRunning) {
   int td[3] = {75, 5, 0}, deme[3] = {4, 4, 0};
   int ana[10] = {};
   ana[4] = 3;
-  int mint[3] = {0, 30, 40};  // 20 seconds in: two slots, stay 75
+  int mint[3] = {0, 30, kRoundSeconds - 20};  // 20 seconds in: two slots, stay 75
   UpdatePopups(td, deme, ana, mint);
   EXPECT_EQ(ana[4], 0);
   EXPECT_EQ(td[0], -10);
