@@ -159,7 +159,7 @@ TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
     return in;
   };
 
-  for (int missing = 0; missing < 10; ++missing) {
+  for (int missing = 0; missing < static_cast<int>(std::size(kFiles)); ++missing) {
     SCOPED_TRACE(kFiles[missing]);
     std::string path = assets.Path(kFiles[missing]);
     std::string saved = path + ".saved";
@@ -169,13 +169,13 @@ TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Lines(run.err), 1) << run.err;
-    std::string kind = missing == 9 ? "sound" : "image";
+    std::string kind = missing >= kPictureFiles ? "sound" : "image";
     EXPECT_EQ(run.err.rfind("quibbet: warning: cannot load " + kind + " ./tool/" + kFiles[missing] + ": no such file", 0),
               0u)
         << run.err;
     EXPECT_EQ(run.frames, stop) << "the round played on";
     for (size_t p = 0; p < run.probed.size(); ++p) EXPECT_EQ(run.probed[p] >= 0, static_cast<int>(p) != missing) << kFiles[p];
-    EXPECT_EQ(run.sounds > 0, missing != 9);
+    EXPECT_EQ(run.sounds > 0, missing != kHitSoundFile);
   }
 }
 

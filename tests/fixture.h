@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,11 @@ constexpr const char* kClockAtStart = "残り60秒00";
 constexpr const char* kClockInPlay = "残り59秒98";
 constexpr const char* kClockAtEnd = "残り00秒00";
 
-// The files the game loads from ./tool/: the nine pictures in load order, then the sound.
-constexpr const char* kAssetFiles[10] = {"haikei.bmp", "ana.bmp",   "start.bmp", "haiten.bmp", "ami.bmp",
-                                         "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
+// The files the game loads from ./tool/: the nine pictures in load order, then the sounds.
+constexpr const char* kAssetFiles[] = {"haikei.bmp", "ana.bmp",   "start.bmp", "haiten.bmp", "ami.bmp",
+                                       "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
 constexpr int kPictureFiles = 9;
+constexpr int kHitSoundFile = kPictureFiles;
 
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 constexpr std::uint32_t kBackgroundColor = 0x203020;
@@ -171,14 +173,14 @@ inline Pictures ReadablePictures() {
   return p;
 }
 
-// A temporary working directory holding tool/ with the ten files the game loads.
+// A temporary working directory holding tool/ with the files the game loads.
 class AssetDir {
  public:
   explicit AssetDir(const Pictures& pictures = LayerPictures()) {
     constexpr int kSize[kPictureFiles][2] = {{800, 600}, {138 * 8, 138}, {640, 1000}, {110, 150}, {144, 116},
                                              {246, 26},  {240, 40},      {28, 34},    {52, 26}};
     for (int i = 0; i < kPictureFiles; ++i) WriteBmp(Path(kAssetFiles[i]), kSize[i][0], kSize[i][1], pictures.pixels[i]);
-    WriteWav(Path(kAssetFiles[kPictureFiles]));
+    for (int i = kPictureFiles; i < static_cast<int>(std::size(kAssetFiles)); ++i) WriteWav(Path(kAssetFiles[i]));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
   }
