@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
-packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINUX_PACKAGES[@]}")
 [ "$WINDOWS" = OFF ] || packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
 scripts/ensure-packages.sh "${packages[@]}"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" >/dev/null
@@ -18,6 +18,11 @@ if [ "$WINDOWS" != OFF ]; then
   ./package-windows.sh >build/test/package-windows.log 2>&1 ||
     echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
 fi
+# The Linux package: a release build of its own, made here so that the tests that check it
+# (linux_package_test, deb_window) find it up to date and only pack it again.
+echo "quibbet: building the Linux package (log: build/test/package-linux.log)" >&2
+./package-linux.sh >build/test/package-linux.log 2>&1 ||
+  echo "quibbet: the Linux package did not build; its tests will fail: see build/test/package-linux.log" >&2
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
 
 # The headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the real

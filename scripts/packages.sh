@@ -4,3 +4,5 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick 
 # The Windows build (package-windows.sh; windows/build-deps.sh adds its own tools) and its test.
 WINDOWS_PACKAGES=(cmake pkg-config g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 fonts-unifont)
 WINDOWS_TEST_PACKAGES=(wine wine64)
+# The Linux package (package-linux.sh) and its checks.
+LINUX_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)

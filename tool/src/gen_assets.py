@@ -12,7 +12,7 @@ import sys
 
 from raster import (Canvas, INK, capsule, circle, ellipse, halfplane_above,
                     halfplane_below, lgrad, mix, polygon, rrect, shade, star,
-                    text_mask, vgrad, write_bmp, ball)
+                    text_mask, vgrad, write_bmp, ball, downsample, write_png)
 import sound
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "."
@@ -592,12 +592,51 @@ def make_background():
     save("haikei.bmp", c, transparent=False)
 
 
+# ====================================================================== icons
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def cat_head():
+    """The outline of draw_cat's head, ears and crown (its shapes, grown by their outlines)."""
+    cy = 31
+    ears = [polygon([(HX + side * 34, 50), (HX + side * 29, 18), (HX + side * 10, 38)]).grow(3)
+            for side in (-1, 1)]
+    crown = polygon([(HX - 20, cy + 8), (HX - 22, cy - 10), (HX - 11, cy - 1), (HX, cy - 15),
+                     (HX + 11, cy - 1), (HX + 22, cy - 10), (HX + 20, cy + 8)]).grow(2.5)
+    for jx, jy in ((HX - 22, cy - 10), (HX, cy - 15), (HX + 22, cy - 10)):
+        crown = crown | circle(jx, jy, 3.6)
+    return ellipse(HX, 61, 36, 27).grow(3) | ears[0] | ears[1] | crown
+
+
+def make_icons():
+    """The menu icon: the orange crowned cat in its hole, as in the game's hole sprite,
+    with a transparent surround, in the sizes of the hicolor theme (icons/quibbet-N.png).
+    The smallest two show the cat's crowned head alone, which still reads at that size.
+    Each size is drawn k times larger and averaged down, k chosen for about 512 pixels."""
+    os.makedirs(os.path.join(OUT, "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        # the square of the 138 x 138 cell that is shown: the whole cell, or the head
+        x0, y0, side = (1.0, 4.0, 136.0) if size > 32 else (28.0, 10.5, 82.0)
+        k = -(-512 // size)
+        c = Canvas(size * k, size * k)
+        s = size * k / side
+        c.at(-x0 * s, -y0 * s, s)
+        draw_cell(c, 1)
+        if size <= 32:
+            c.keep(cat_head())
+        w, h, px = downsample(c, k)
+        name = "icons/quibbet-%d.png" % size
+        write_png(os.path.join(OUT, name), w, h, px)
+        print("wrote", name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     jobs = {"holes": make_holes, "legend": make_legend, "highlight": make_highlight,
             "gauge": make_gauge, "token": make_token, "pointer": make_pointer,
             "banners": make_banners, "background": make_background,
-            "sound": lambda: sound.write(os.path.join(OUT, "se01.wav"))}
+            "sound": lambda: sound.write(os.path.join(OUT, "se01.wav")), "icons": make_icons}
     only = sys.argv[3:] or list(jobs)
     for name in only:
         jobs[name]()

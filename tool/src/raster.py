@@ -8,6 +8,7 @@ while the final export decides each pixel's opacity with a hard threshold.
 import math
 import struct
 import subprocess
+import zlib
 
 MAGENTA = (255, 0, 255)
 
@@ -220,6 +221,21 @@ class Canvas:
         self.fill(shape.grow(width), ink or INK, clip)
         self.fill(shape, col, clip)
 
+    def keep(self, shape):
+        """Keeps only what lies inside the shape (soft-edged), through the transform."""
+        s, ox, oy = self.s, self.ox, self.oy
+        for py in range(self.h):
+            ly = (py + 0.5 - oy) / s
+            row = py * self.w
+            for px in range(self.w):
+                cov = clamp(0.5 - shape.sdf((px + 0.5 - ox) / s, ly) * s)
+                if cov < 1.0:
+                    i = row + px
+                    self.r[i] *= cov
+                    self.g[i] *= cov
+                    self.b[i] *= cov
+                    self.a[i] *= cov
+
     def mask(self, m, x, y, col):
         """Blend a coverage mask (Mask) with its top-left at pixel (x, y)."""
         const = not callable(col)
@@ -304,3 +320,40 @@ def write_bmp(path, w, h, pixels):
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(body), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + body)
+
+
+# ---------------------------------------------------------------- PNG
+
+def downsample(canvas, k):
+    """8-bit RGBA pixels of a canvas shrunk by a whole factor k: each pixel is the
+    mean of a k x k block (colours weighted by coverage), so edges come out soft."""
+    w, h = canvas.w // k, canvas.h // k
+    out = []
+    for y in range(h):
+        for x in range(w):
+            r = g = b = a = 0.0
+            for sy in range(y * k, y * k + k):
+                row = sy * canvas.w
+                for sx in range(x * k, x * k + k):
+                    i = row + sx
+                    r += canvas.r[i]; g += canvas.g[i]; b += canvas.b[i]; a += canvas.a[i]
+            if a <= 0.0:
+                out.append((0, 0, 0, 0))
+                continue
+            out.append(tuple(int(clamp(v / a, 0, 255) + 0.5) for v in (r, g, b)) +
+                       (int(clamp(a / (k * k), 0, 1) * 255 + 0.5),))
+    return w, h, out
+
+
+def write_png(path, w, h, pixels):
+    """8-bit RGBA, non-interlaced, no ancillary chunks: the same pixels give the same bytes."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)  # filter: none
+        for p in pixels[y * w:(y + 1) * w]:
+            raw += bytes(p)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
