@@ -27,7 +27,7 @@ DIR=$STAGE/quibbet
 rm -rf "$STAGE"
 mkdir -p "$DIR/tool" "$DIR/licenses"
 "$HOST-strip" -o "$DIR/quibbet.exe" "$BUILD/game/quibbet.exe"
-cp tool/*.bmp tool/se01.wav "$DIR/tool/"
+cp tool/*.bmp tool/*.wav "$DIR/tool/"
 
 # The text font, looked for beside the program when Windows has no MS Gothic.
 cp "$FONT" "$DIR/unifont_jp.otf"
