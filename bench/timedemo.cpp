@@ -36,10 +36,7 @@ struct Demo {
 replay::Player* g_player = nullptr;
 
 Demo RecordDemo() {
-  fixture::TempDir dir("quibbet-timedemo");
-  replay::WriteFixtureAssets(dir.path());
-  std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  fixture::AssetDir assets(fixture::ReadablePictures());
   replay::Player player;
   g_player = &player;
   HeadlessConfig config;
@@ -48,7 +45,6 @@ Demo RecordDemo() {
   config.onFlip = [](const PresentedFrame& f) { g_player->Watch(f); };
   UseHeadlessBackend(config);
   WinMain(nullptr, nullptr, nullptr, 0);
-  std::filesystem::current_path(home);
   g_player = nullptr;
   return Demo{player.inputs, HeadlessFrameCount()};
 }
@@ -146,20 +142,15 @@ void BM_DrawFrameBusy(benchmark::State& state) {
   UseHeadlessBackend(config);
   GameState g;
   SetWindowTitle("Quibbet");
-  SetScreenMode(800, 600, 16, 60);
+  SetScreenMode(800, 600, 16, kFramesPerSecond);
   if (InitPlatform() == -1) {
     state.SkipWithError("no platform");
     return;
   }
   SetTransparentColor(255, 0, 255);
   g.white = ColorValue(255, 255, 255);
-  const char* files[kImages] = {"./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",
-                                "./tool/haiten.bmp", "./tool/ami.bmp",   "./tool/pwaku.bmp",
-                                "./tool/powar.bmp",  "./tool/renda.bmp", "./tool/carsol.bmp"};
-  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(files[i]);
-  constexpr int kAnax[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-  constexpr int kAnay[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-  for (int i = 0; i < kHoles; ++i) g.anax[i] = kAnax[i], g.anay[i] = kAnay[i], g.ana[i] = 1 + i % 7;
+  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
+  for (int i = 0; i < kHoles; ++i) g.anax[i] = fixture::kAnax[i], g.anay[i] = fixture::kAnay[i], g.ana[i] = 1 + i % 7;
   g.mint[0] = 200, g.mint[1] = 37, g.mint[2] = 42;
   g.ami = 4, g.point = 123, g.nmal = kModeTokenFlying, g.pwar = 180, g.kx = 400, g.ky = 300;
   g.mx = 300, g.my = 320;

@@ -17,10 +17,7 @@ class DrawPaths : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(800, 600, 32, 60);
-    UseHeadlessBackend({{}, [this](const PresentedFrame& frame) {
-                          pixels_.assign(frame.pixels, frame.pixels + frame.pitch * 600);
-                          pitch_ = frame.pitch;
-                        }});
+    UseHeadlessBackend({{}, [this](const PresentedFrame& frame) { frame_.Take(frame); }});
     ASSERT_EQ(InitPlatform(), 0);
   }
   void TearDown() override { ShutDownPlatform(); }
@@ -30,11 +27,10 @@ class DrawPaths : public ::testing::Test {
     fixture::WriteFile(path, fixture::Bmp(w, h, pixel));
     return LoadImage(path.c_str());
   }
-  std::uint32_t At(int x, int y) const { return pixels_[y * pitch_ + x] & 0xFFFFFF; }
+  std::uint32_t At(int x, int y) const { return frame_.At(x, y); }
 
   fixture::AssetDir dir_;
-  std::vector<std::uint32_t> pixels_;
-  int pitch_ = 0;
+  fixture::FrameCopy frame_;
 };
 
 TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {

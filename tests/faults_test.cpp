@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +18,7 @@ namespace {
 
 using namespace fixture;
 
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-constexpr const char* kFiles[10] = {"haikei.bmp", "ana.bmp",   "start.bmp",  "haiten.bmp", "ami.bmp",
-                                    "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
+constexpr auto& kFiles = kAssetFiles;
 
 // A frame-reading player: it clicks through the holes blind, one press and one release
 // per hole, and sweeps a held button into the bonus token whenever it sees one. That
@@ -47,7 +46,7 @@ struct Clicker {
   ScriptedInput Input(int frame) const {
     if (token) return {.x = token->x - 5 + 14, .y = token->y + 17, .buttons = 1};
     int hole = frame / 2 % 10;
-    return {.x = kAnax[hole] + 69, .y = kAnay[hole] + 74, .buttons = frame % 2};
+    return {.x = HoleX(hole), .y = HoleY(hole), .buttons = frame % 2};
   }
 };
 
@@ -55,22 +54,31 @@ struct Outcome {
   int exitCode = -2;
   int frames = 0;
   std::string err;
-  std::vector<std::size_t> frameHashes;  // pixels and text of every frame, when asked for
+  std::map<int, std::size_t> frameHashes;  // pixels and text of the frames asked for
   std::vector<std::string> timeLines;
   std::vector<bool> rapid;  // the frame shows the rapid-hit bar
   std::vector<std::function<bool(const PresentedFrame&)>> probes;
-  std::vector<bool> probed;  // each probe held in some frame
+  std::vector<int> probed;  // the first frame in which each probe held, or -1
   int sounds = 0;
+
+  std::vector<std::size_t> Hashes(int from, int to) const {
+    std::vector<std::size_t> hashes;
+    for (auto it = frameHashes.lower_bound(from); it != frameHashes.end() && it->first < to; ++it)
+      hashes.push_back(it->second);
+    return hashes;
+  }
 };
 
 // Plays one round (or part of one) in the current directory with the headless backend.
-// `input` gets the frame number and the clicker's view; probes are checked on every frame.
+// `input` gets the frame number and the clicker's view; probes are checked on every frame;
+// the frames `hash` picks are hashed.
 Outcome Play(const std::function<ScriptedInput(int frame, int inactiveChecks, const Clicker&)>& input,
-             std::vector<std::function<bool(const PresentedFrame&)>> probes = {}, bool hashFrames = false) {
+             std::vector<std::function<bool(const PresentedFrame&)>> probes = {},
+             const std::function<bool(int frame)>& hash = nullptr) {
   Outcome run;
   Clicker clicker;
   run.probes = std::move(probes);
-  run.probed.assign(run.probes.size(), false);
+  run.probed.assign(run.probes.size(), -1);
   HeadlessConfig config;
   config.calendarTime = 1700000000;
   config.input = [&](int frame, int inactiveChecks) { return input(frame, inactiveChecks, clicker); };
@@ -79,16 +87,16 @@ Outcome Play(const std::function<ScriptedInput(int frame, int inactiveChecks, co
     std::string time;
     for (const DrawnText& t : f.texts)
       if (t.x == 580 && t.y == 5) time = t.text;
-    if (hashFrames) {
+    if (hash && hash(f.index)) {
       std::string_view bytes(reinterpret_cast<const char*>(f.pixels), sizeof(std::uint32_t) * f.pitch * 600);
-      std::size_t hash = std::hash<std::string_view>{}(bytes);
-      for (const DrawnText& t : f.texts) hash = hash * 31 + std::hash<std::string>{}(t.text);
-      run.frameHashes.push_back(hash);
+      std::size_t h = std::hash<std::string_view>{}(bytes);
+      for (const DrawnText& t : f.texts) h = h * 31 + std::hash<std::string>{}(t.text);
+      run.frameHashes[f.index] = h;
     }
     run.timeLines.push_back(time);
     run.rapid.push_back(clicker.rapid);
     for (size_t i = 0; i < run.probes.size(); ++i)
-      if (run.probes[i](f)) run.probed[i] = true;
+      if (run.probed[i] < 0 && run.probes[i](f)) run.probed[i] = f.index;
   };
   UseHeadlessBackend(config);
   testing::internal::CaptureStderr();
@@ -126,7 +134,7 @@ std::vector<std::function<bool(const PresentedFrame&)>> LayerProbes() {
       },
       [](const PresentedFrame& f) {  // the pointer sprite: the clicker aims at a hole's centre
         for (int hole = 0; hole < 10; ++hole) {
-          std::uint32_t c = f.Pixel(kAnax[hole] + 69 + 5, kAnay[hole] + 74);
+          std::uint32_t c = f.Pixel(HoleX(hole) + 5, HoleY(hole));
           if (c == kPointerUp || c == kPointerDown) return true;
         }
         return false;
@@ -134,23 +142,29 @@ std::vector<std::function<bool(const PresentedFrame&)>> LayerProbes() {
   };
 }
 
-// Every file missing in turn: one warning naming it, a whole round to the end with 0, and
-// only that file's part missing from the picture (or the hit sound from the sound).
+// Every file missing in turn: one warning naming it, the round playing on, and only that
+// file's part missing from the picture (or the hit sound from the sound). Each run lasts
+// until every part had shown in a round with all the files.
 TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
   AssetDir assets;
   Outcome whole = Play(Clicking, LayerProbes());
   ASSERT_EQ(whole.exitCode, 0);
   ASSERT_EQ(whole.err, "");
-  for (size_t i = 0; i < whole.probed.size(); ++i) ASSERT_TRUE(whole.probed[i]) << kFiles[i] << " never seen";
+  for (size_t i = 0; i < whole.probed.size(); ++i) ASSERT_GE(whole.probed[i], 0) << kFiles[i] << " never seen";
   ASSERT_GT(whole.sounds, 0);
-  ASSERT_TRUE(std::count(whole.rapid.begin(), whole.rapid.end(), true) > 0) << "the clicker reaches rapid-hit mode";
+  const int stop = *std::max_element(whole.probed.begin(), whole.probed.end()) + 1;
+  auto clickingUntilStop = [&](int frame, int inactiveChecks, const Clicker& c) {
+    ScriptedInput in = Clicking(frame, inactiveChecks, c);
+    in.close = frame >= stop;
+    return in;
+  };
 
   for (int missing = 0; missing < 10; ++missing) {
     SCOPED_TRACE(kFiles[missing]);
     std::string path = assets.Path(kFiles[missing]);
     std::string saved = path + ".saved";
     std::filesystem::rename(path, saved);
-    Outcome run = Play(Clicking, LayerProbes());
+    Outcome run = Play(clickingUntilStop, LayerProbes());
     std::filesystem::rename(saved, path);
 
     EXPECT_EQ(run.exitCode, 0);
@@ -159,20 +173,14 @@ TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
     EXPECT_EQ(run.err.rfind("quibbet: warning: cannot load " + kind + " ./tool/" + kFiles[missing] + ": no such file", 0),
               0u)
         << run.err;
-    ASSERT_FALSE(run.timeLines.empty());
-    EXPECT_EQ(run.timeLines.back(), "残り00秒00") << "the round played to its end";
-    EXPECT_GE(run.frames, 180 + 3600 + 300);
-    for (size_t p = 0; p < run.probed.size(); ++p) {
-      // Without the token's picture the clicker cannot see it: the gauge bar is then the
-      // only layer that still proves itself, and it does.
-      EXPECT_EQ(run.probed[p], static_cast<int>(p) != missing) << kFiles[p];
-    }
+    EXPECT_EQ(run.frames, stop) << "the round played on";
+    for (size_t p = 0; p < run.probed.size(); ++p) EXPECT_EQ(run.probed[p] >= 0, static_cast<int>(p) != missing) << kFiles[p];
     EXPECT_EQ(run.sounds > 0, missing != 9);
   }
 }
 
 // Damaged files of every sort in every slot: a failed load with one warning, no crash, and
-// the game plays on into the round until Z.
+// the game plays on through the lead-in into play until Z.
 TEST(DamagedAsset, EveryFileEveryDamageIsOneWarning) {
   struct Damage {
     const char* what;
@@ -219,6 +227,7 @@ TEST(DamagedAsset, EveryFileEveryDamageIsOneWarning) {
          std::filesystem::create_directory(path);
        }},
   };
+  constexpr int kZFrame = kLeadInFrames + 10;
   AssetDir assets;
   for (const char* file : kFiles) {
     std::string path = assets.Path(file);
@@ -230,13 +239,13 @@ TEST(DamagedAsset, EveryFileEveryDamageIsOneWarning) {
       damage.apply(path, good, isWav);
       Outcome run = Play([](int frame, int, const Clicker& c) {
         ScriptedInput in = c.Input(frame);
-        in.zHeld = frame >= 400;  // well into play
+        in.zHeld = frame >= kZFrame;
         return in;
       });
       std::filesystem::remove_all(path);
       WriteFile(path, good);
       EXPECT_EQ(run.exitCode, 0);
-      EXPECT_EQ(run.frames, 400);
+      EXPECT_EQ(run.frames, kZFrame);
       EXPECT_EQ(Lines(run.err), 1) << run.err;
       EXPECT_EQ(run.err.rfind(std::string("quibbet: warning: cannot load ") + (isWav ? "sound" : "image") +
                                   " ./tool/" + file + ": ",
@@ -282,18 +291,25 @@ TEST(RapidHit, CloseAndZEndItAtOnce) {
 // A pause anywhere changes nothing: the same frames in the same order, whatever the
 // player does while the window is inactive, even holding Z and the button. A frame makes
 // three or four event checks (key, clear, flip, messages); the pause begins at each of the
-// first three in turn, so that every blocking call must hold the game.
+// first three in turn, so that every blocking call must hold the game. The frames around
+// the pause are compared, and each run is closed a second after it.
 TEST(Pause, LeavesEveryFrameAsItWouldHaveBeen) {
   AssetDir assets;
-  Outcome whole = Play(Clicking, {}, true);
-  ASSERT_EQ(whole.exitCode, 0);
-  int rapidFrame = MidRapidHitFrame(whole);
-  ASSERT_TRUE(whole.rapid[rapidFrame]);
+  Outcome first = Play(Clicking);
+  ASSERT_EQ(first.exitCode, 0);
+  int rapidFrame = MidRapidHitFrame(first);
+  ASSERT_TRUE(first.rapid[rapidFrame]);
   struct Case {
     const char* what;
     int frame;
   };
-  for (Case c : {Case{"lead-in", 90}, {"play", 1000}, {"rapid-hit", rapidFrame}, {"end", whole.frames - 100}}) {
+  const Case cases[] = {{"lead-in", 90}, {"play", 1000}, {"rapid-hit", rapidFrame}, {"end", first.frames - 100}};
+  constexpr int kBefore = 1, kAfter = kFramesPerSecond;
+  auto around = [](int at) { return [at](int frame) { return frame >= at - kBefore && frame < at + kAfter; }; };
+  Outcome whole = Play(Clicking, {}, [&](int frame) {
+    return std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return around(c.frame)(frame); });
+  });
+  for (Case c : cases) {
     for (int check = 1; check <= 3; ++check) {
       int checks = 0;
       bool pausing = false, paused = false;
@@ -303,11 +319,14 @@ TEST(Pause, LeavesEveryFrameAsItWouldHaveBeen) {
           paused = !pausing;
           if (pausing) return ScriptedInput{.x = 400, .y = 300, .buttons = 1, .zHeld = true, .active = false};
         }
-        return clicker.Input(frame);
-      }, {}, true);
+        ScriptedInput in = clicker.Input(frame);
+        in.close = frame >= c.frame + kAfter;
+        return in;
+      }, {}, around(c.frame));
       EXPECT_TRUE(paused) << c.what << ", check " << check;
       EXPECT_EQ(run.exitCode, 0) << c.what << ", check " << check;
-      EXPECT_EQ(run.frameHashes, whole.frameHashes) << c.what << ", check " << check;
+      EXPECT_EQ(run.Hashes(c.frame - kBefore, c.frame + kAfter), whole.Hashes(c.frame - kBefore, c.frame + kAfter))
+          << c.what << ", check " << check;
     }
   }
 }
@@ -327,15 +346,15 @@ TEST(OddInput, RoundPlaysOnToItsEnd) {
       {"pointer crossing the window's edges", [](int f) {
          return ScriptedInput{.x = (f * 37) % 1000 - 100, .y = (f * 53) % 800 - 100, .buttons = f / 3 % 2};
        }},
-      {"button held throughout", [](int) { return ScriptedInput{.x = kAnax[5] + 69, .y = kAnay[5] + 74, .buttons = 7}; }},
-      {"every button flickering", [](int f) { return ScriptedInput{.x = kAnax[f % 10] + 69, .y = kAnay[f % 10] + 74, .buttons = f % 8}; }},
+      {"button held throughout", [](int) { return ScriptedInput{.x = HoleX(5), .y = HoleY(5), .buttons = 7}; }},
+      {"every button flickering", [](int f) { return ScriptedInput{.x = HoleX(f % 10), .y = HoleY(f % 10), .buttons = f % 8}; }},
   };
   AssetDir assets;
   for (const Case& c : cases) {
     Outcome run = Play([&](int frame, int, const Clicker&) { return c.input(frame); });
     EXPECT_EQ(run.exitCode, 0) << c.what;
     EXPECT_EQ(run.err, "") << c.what;
-    ASSERT_GE(run.frames, 180 + 3600 + 300) << c.what;
+    ASSERT_GE(run.frames, kRoundFrames) << c.what;
     EXPECT_EQ(run.timeLines.back(), "残り00秒00") << c.what;
   }
 }

@@ -1,5 +1,7 @@
-// Small hand-made asset files for tests: flat colours that make every layer of a frame
-// recognisable by a pixel, in a temporary folder that becomes the working directory.
+// What the tests share: the hole layout and the kinds' worth as the tests expect them
+// (their own copies, not the game's), the files the game loads, small hand-made asset files
+// in flat colours that make every layer of a frame recognisable by a pixel, a temporary
+// folder that becomes the working directory, and a copy of a presented frame.
 #pragma once
 
 #include <unistd.h>
@@ -11,7 +13,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
+#include "shell/game_state.h"
+
 namespace fixture {
+
+// The hole layout, hole 0 to 9, and a point well inside hole i's target box.
+constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
+constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+constexpr int HoleX(int i) { return kAnax[i] + 69; }
+constexpr int HoleY(int i) { return kAnay[i] + 74; }
+
+// What a hit on each kind 0..7 is worth: points and power in normal play, points in
+// rapid-hit mode.
+struct Worth {
+  int points, power, rapidPoints;
+};
+constexpr Worth kWorth[8] = {{0, 0, 0}, {3, 6, 3}, {3, 3, 1}, {2, 2, 1}, {2, 2, 1}, {1, 12, 1}, {1, 1, 1}, {-1, 0, -1}};
+
+// A whole round without rapid-hit mode, in frames.
+constexpr int kRoundFrames = kLeadInFrames + kRoundSeconds * kFramesPerSecond + kEndFrames;
+
+// The clock as the HUD shows it before play, in play's first frame, and from its end on.
+constexpr const char* kClockAtStart = "残り60秒00";
+constexpr const char* kClockInPlay = "残り59秒98";
+constexpr const char* kClockAtEnd = "残り00秒00";
+
+// The files the game loads from ./tool/: the nine pictures in load order, then the sound.
+constexpr const char* kAssetFiles[10] = {"haikei.bmp", "ana.bmp",   "start.bmp", "haiten.bmp", "ami.bmp",
+                                         "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
+constexpr int kPictureFiles = 9;
 
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 constexpr std::uint32_t kBackgroundColor = 0x203020;
@@ -107,26 +138,47 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A temporary working directory holding tool/ with the ten files the game loads, in flat
-// colours.
+using Pixels = std::function<std::uint32_t(int x, int y)>;
+
+// One picture per file the game loads, in load order.
+struct Pictures {
+  Pixels pixels[kPictureFiles];
+};
+
+// Every layer in its own flat colour, so that one pixel tells which layer shows there.
+inline Pictures LayerPictures() {
+  return {{
+      [](int, int) { return kBackgroundColor; },
+      [](int x, int) { return HoleColor(x / 138); },
+      [](int, int y) { return BannerColor(y / 200); },
+      [](int, int) { return kLegendColor; },
+      [](int, int) { return kHighlightColor; },
+      [](int x, int y) { return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor; },
+      [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; },
+      [](int, int) { return kTokenColor; },
+      [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; },
+  }};
+}
+
+// For a player that reads frames: the legend, highlight, gauge frame and pointer are
+// transparent and each banner is a 10 x 10 marker in its top-left corner, so that nothing
+// hides the holes, the bar or the token.
+inline Pictures ReadablePictures() {
+  Pictures p = LayerPictures();
+  auto clear = [](int, int) { return kMagenta; };
+  p.pixels[2] = [](int x, int y) { return x < 10 && y % 200 < 10 ? BannerColor(y / 200) : kMagenta; };
+  p.pixels[3] = p.pixels[4] = p.pixels[5] = p.pixels[8] = clear;
+  return p;
+}
+
+// A temporary working directory holding tool/ with the ten files the game loads.
 class AssetDir {
  public:
-  AssetDir() {
-    auto put = [&](const char* name, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
-      WriteFile(Path(name), Bmp(w, h, pixel));
-    };
-    put("haikei.bmp", 800, 600, [](int, int) { return kBackgroundColor; });
-    put("ana.bmp", 138 * 8, 138, [](int x, int) { return HoleColor(x / 138); });
-    put("start.bmp", 640, 1000, [](int, int y) { return BannerColor(y / 200); });
-    put("haiten.bmp", 110, 150, [](int, int) { return kLegendColor; });
-    put("ami.bmp", 144, 116, [](int, int) { return kHighlightColor; });
-    put("pwaku.bmp", 246, 26, [](int x, int y) {
-      return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor;
-    });
-    put("powar.bmp", 240, 40, [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; });
-    put("renda.bmp", 28, 34, [](int, int) { return kTokenColor; });
-    put("carsol.bmp", 52, 26, [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; });
-    WriteWav(Path("se01.wav"));
+  explicit AssetDir(const Pictures& pictures = LayerPictures()) {
+    constexpr int kSize[kPictureFiles][2] = {{800, 600}, {138 * 8, 138}, {640, 1000}, {110, 150}, {144, 116},
+                                             {246, 26},  {240, 40},      {28, 34},    {52, 26}};
+    for (int i = 0; i < kPictureFiles; ++i) WriteBmp(Path(kAssetFiles[i]), kSize[i][0], kSize[i][1], pictures.pixels[i]);
+    WriteWav(Path(kAssetFiles[kPictureFiles]));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
   }
@@ -136,6 +188,20 @@ class AssetDir {
  private:
   TempDir dir_{"quibbet-test"};
   std::filesystem::path previous_;
+};
+
+// A copy of a presented frame, kept past the flip.
+struct FrameCopy {
+  std::vector<std::uint32_t> pixels;
+  int pitch = 0;
+  std::vector<DrawnText> texts;
+
+  void Take(const PresentedFrame& f) {
+    pixels.assign(f.pixels, f.pixels + f.pitch * 600);
+    pitch = f.pitch;
+    texts = f.texts;
+  }
+  std::uint32_t At(int x, int y) const { return pixels[y * pitch + x] & 0xFFFFFF; }
 };
 
 }  // namespace fixture

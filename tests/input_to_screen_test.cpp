@@ -16,9 +16,6 @@ namespace {
 
 using namespace fixture;
 
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
 struct Frame {
   std::vector<int> kinds;  // per hole, -1 where covered
   int score = 0;
@@ -45,17 +42,17 @@ struct Script {
   ScriptedInput Input(int frame) {
     if (auto found = inputs.find(frame); found != inputs.end()) return found->second;
     ScriptedInput in;
-    if (frame < 180) {
+    if (frame < kLeadInFrames) {
       in.x = 40 + frame * 40 % 720;  // far enough each frame that a late sprite would miss
       in.y = 500;
       in.buttons = frame >= 100 && frame < 130 && frame % 3 == 0 ? 1 : 0;
-    } else if (static_cast<int>(frames.size()) == frame && frame < 180 + 1200) {
+    } else if (static_cast<int>(frames.size()) == frame && frame < kLeadInFrames + 1200) {
       in.x = 20, in.y = 580;
       bool pressedLast = !presses.empty() && presses.back().frame == frame - 1;
       for (int i = 0; i < 10 && !pressedLast; ++i) {
         int kind = frames.back().kinds[i];
         if (kind >= 1 && kind <= 6) {
-          in.x = kAnax[i] + 69, in.y = kAnay[i] + 74, in.buttons = 1;
+          in.x = HoleX(i), in.y = HoleY(i), in.buttons = 1;
           presses.push_back({frame, i});
           break;
         }
@@ -74,7 +71,7 @@ struct Script {
     for (const DrawnText& t : f.texts)
       if (t.x == 580 && t.y == 25) std::sscanf(t.text.c_str() + std::strlen("現在"), "%d", &seen.score);
     const ScriptedInput& in = inputs[f.index];
-    if (f.index < 180) {
+    if (f.index < kLeadInFrames) {
       seen.pointerUp = f.Pixel(in.x + 5, in.y - 11 + 5);
       seen.pointerDown = f.Pixel(in.x - 2 + 5, in.y - 15 + 5);
     }
@@ -92,7 +89,7 @@ TEST(InputToScreen, WhatIsSampledInAFrameShowsInThatFrame) {
   config.calendarTime = 1234567;
   config.input = [](int frame, int) {
     ScriptedInput in = g_script->Input(frame);
-    in.zHeld = frame >= 180 + 1200;  // ends the round after twenty seconds of play
+    in.zHeld = frame >= kLeadInFrames + 1200;  // ends the round after twenty seconds of play
     return in;
   };
   config.onFlip = [](const PresentedFrame& f) { g_script->Watch(f); };
@@ -101,7 +98,7 @@ TEST(InputToScreen, WhatIsSampledInAFrameShowsInThatFrame) {
   g_script = nullptr;
 
   // The pointer sprite, and its pressed cell, where this frame's sample put them.
-  for (int f = 0; f < 180; ++f) {
+  for (int f = 0; f < kLeadInFrames; ++f) {
     bool down = script.inputs[f].buttons != 0;
     if (down) {
       EXPECT_EQ(script.frames[f].pointerDown, kPointerDown) << "frame " << f;

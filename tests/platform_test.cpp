@@ -23,15 +23,11 @@ class Platform : public ::testing::Test {
   void Start(std::function<ScriptedInput(int, int)> input) {
     ShutDownPlatform();
     SetScreenMode(800, 600, 32, 60);
-    UseHeadlessBackend({std::move(input), [this](const PresentedFrame& frame) {
-                          pixels_.assign(frame.pixels, frame.pixels + frame.pitch * 600);
-                          pitch_ = frame.pitch;
-                          texts_ = frame.texts;
-                        }});
+    UseHeadlessBackend({std::move(input), [this](const PresentedFrame& frame) { frame_.Take(frame); }});
     ASSERT_EQ(InitPlatform(), 0);
   }
   void Present() { Flip(); }
-  std::uint32_t At(int x, int y) const { return pixels_[y * pitch_ + x] & 0xFFFFFF; }
+  std::uint32_t At(int x, int y) const { return frame_.At(x, y); }
   // A 4 x 4 picture: red with a magenta centre 2 x 2, blue bottom-right corner.
   int LoadTile() {
     std::string path = dir_.Path("tile.bmp");
@@ -43,9 +39,7 @@ class Platform : public ::testing::Test {
   }
 
   fixture::AssetDir dir_;
-  std::vector<std::uint32_t> pixels_;
-  int pitch_ = 0;
-  std::vector<DrawnText> texts_;
+  fixture::FrameCopy frame_;
 };
 
 TEST_F(Platform, ColourKeyAppliesToImagesLoadedAfterIt) {
@@ -99,8 +93,8 @@ TEST_F(Platform, TextLandsAtItsCellInItsColourWithJapaneseGlyphs) {
   DrawText(100, 50, "残り", white);
   DrawFormattedText(300, 50, ColorValue(0, 255, 0), "現在%d点", -12);
   Present();
-  ASSERT_EQ(texts_.size(), 2u);
-  EXPECT_EQ(texts_[1].text, "現在-12点");
+  ASSERT_EQ(frame_.texts.size(), 2u);
+  EXPECT_EQ(frame_.texts[1].text, "現在-12点");
   // Each glyph leaves pixels of exactly its colour, and nothing outside its 16-pixel line.
   auto inkIn = [&](int x0, int x1, int y0, int y1, std::uint32_t colour) {
     int ink = 0;
@@ -126,8 +120,8 @@ TEST_F(Platform, FormattedTextIsCutToItsBuffer) {
   std::string longText(5000, 'x');
   DrawFormattedText(0, 0, 0xFFFFFF, "%s", longText.c_str());
   Present();
-  ASSERT_EQ(texts_.size(), 1u);
-  EXPECT_EQ(texts_[0].text.size(), 1023u);
+  ASSERT_EQ(frame_.texts.size(), 1u);
+  EXPECT_EQ(frame_.texts[0].text.size(), 1023u);
 }
 
 TEST_F(Platform, SoundVoicesAreUsedInTurn) {
@@ -156,17 +150,20 @@ TEST_F(Platform, ProcessMessageStaysClosedOnceClosed) {
 }
 
 TEST_F(Platform, InactiveWindowHoldsTheGameUntilActive) {
-  Start([](int, int inactiveChecks) {
+  int checks = 0;
+  Start([&](int, int inactiveChecks) {
+    checks = inactiveChecks;
     ScriptedInput input;
     input.active = inactiveChecks >= 50;
     return input;
   });
-  ClearScreen();  // returns only after the fifty checks of the pause
-  Present();
-  SUCCEED();
+  ClearScreen();
+  EXPECT_EQ(checks, 50) << "returns only after the fifty checks of the pause";
 }
 
-TEST_F(Platform, InputIsReadFreshOnEveryCall) {
+// Each event check brings in the input as it stands; every call until the next check
+// answers from one read of the mouse.
+TEST_F(Platform, InputIsReadOncePerEventCheck) {
   int frame = 0;
   Start([&](int, int) {
     ScriptedInput input;
@@ -179,10 +176,14 @@ TEST_F(Platform, InputIsReadFreshOnEveryCall) {
   int x = 0, y = 0;
   for (frame = 0; frame < 3; ++frame) {
     ProcessMessage();
-    GetPointerPosition(&x, &y);
-    EXPECT_EQ(x, -5 + frame) << "not clamped";
-    EXPECT_EQ(y, 650);
-    EXPECT_EQ(GetMouseButtons(), frame == 1 ? 5 : 0);
+    int readsBefore = HeadlessMouseReads();
+    for (int call = 0; call < 3; ++call) {
+      GetPointerPosition(&x, &y);
+      EXPECT_EQ(x, -5 + frame) << "not clamped";
+      EXPECT_EQ(y, 650);
+      EXPECT_EQ(GetMouseButtons(), frame == 1 ? 5 : 0);
+    }
+    EXPECT_EQ(HeadlessMouseReads() - readsBefore, 1) << "one read of the mouse per event check";
     EXPECT_EQ(IsKeyHeld(kKeyZ), frame == 2 ? 1 : 0);
     EXPECT_EQ(IsKeyHeld(kKeyZ + 1), 0);
   }

@@ -1,14 +1,13 @@
 // A scripted player for whole rounds on the headless platform. It sees only what a person
 // would: each presented frame's pixels and the text drawn in it. The round runs in a
-// directory holding fixture pictures in plain colours (WriteFixtureAssets), so that the
-// player can read the holes, the gauge and the token without the game's art.
+// directory holding fixture::ReadablePictures(), so that the player can read the holes,
+// the gauge and the token without the game's art.
 // Used by the replay test and by the timedemo benchmark.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,34 +17,7 @@
 
 namespace replay {
 
-constexpr std::uint32_t kMagenta = 0xFF00FF;  // transparent
-constexpr std::uint32_t kBackground = 0x101010;
-constexpr std::uint32_t kBarNormal = 0x00C000, kBarRapid = 0xC0C000;
-constexpr std::uint32_t kToken = 0x20E0E0;
-// Hole sheet frame k (kind k, 0 the empty hole).
-constexpr std::uint32_t HoleColour(int kind) { return static_cast<std::uint32_t>(0x40 + 0x10 * kind) << 16 | 0x8040; }
-// A 10 x 10 marker in the top-left corner of banner frame k.
-constexpr std::uint32_t BannerColour(int frame) { return 0x0000A0u + 0x10u * static_cast<std::uint32_t>(frame); }
-
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
-inline void WriteFixtureAssets(const std::filesystem::path& root) {
-  std::filesystem::path tool = root / "tool";
-  using fixture::WriteBmp;
-  WriteBmp(tool / "haikei.bmp", 800, 600, [](int, int) { return kBackground; });
-  WriteBmp(tool / "ana.bmp", 138 * 8, 138, [](int x, int) { return HoleColour(x / 138); });
-  WriteBmp(tool / "start.bmp", 640, 1000, [](int x, int y) {
-    return x < 10 && y % 200 < 10 ? BannerColour(y / 200) : kMagenta;
-  });
-  WriteBmp(tool / "haiten.bmp", 110, 150, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "ami.bmp", 144, 116, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "pwaku.bmp", 246, 26, [](int, int) { return kMagenta; });
-  WriteBmp(tool / "powar.bmp", 240, 40, [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; });
-  WriteBmp(tool / "renda.bmp", 28, 34, [](int, int) { return kToken; });
-  WriteBmp(tool / "carsol.bmp", 52, 26, [](int, int) { return kMagenta; });
-  fixture::WriteWav(tool / "se01.wav");
-}
+using namespace fixture;
 
 // What the player reads off one presented frame.
 struct Seen {
@@ -63,7 +35,7 @@ struct Seen {
 
 inline int KindOf(std::uint32_t colour) {
   for (int k = 0; k < 8; ++k)
-    if (colour == HoleColour(k)) return k;
+    if (colour == HoleColor(k)) return k;
   return -1;
 }
 
@@ -85,14 +57,14 @@ inline Seen Read(const PresentedFrame& f) {
     while (s.bar < 300 && f.Pixel(113 + s.bar, 13) == barColour) ++s.bar;
   }
   for (int k = 0; k < 4; ++k)
-    if (f.Pixel(84, 4) == BannerColour(k)) s.banner = k;
-  s.endBanner = f.Pixel(84, 204) == BannerColour(4);
+    if (f.Pixel(84, 4) == BannerColor(k)) s.banner = k;
+  s.endBanner = f.Pixel(84, 204) == BannerColor(4);
   for (int y = 0; y < 600 && !s.token; y += 17) {
     for (int x = 0; x < 800; ++x) {
-      if (f.Pixel(x, y) != kToken) continue;
+      if (f.Pixel(x, y) != kTokenColor) continue;
       int left = x, top = y;
-      while (left > 0 && f.Pixel(left - 1, y) == kToken) --left;
-      while (top > 0 && f.Pixel(left, top - 1) == kToken) --top;
+      while (left > 0 && f.Pixel(left - 1, y) == kTokenColor) --left;
+      while (top > 0 && f.Pixel(left, top - 1) == kTokenColor) --top;
       s.token = true;
       s.tokenX = left;
       s.tokenY = top;
@@ -146,7 +118,7 @@ class Player {
   bool rapid_ = false;
   int modes_ = 0, rapidHits_ = 0;
 
-  static bool Playing(const Seen& s) { return !s.time.empty() && s.time != "残り60秒00" && s.time != "残り00秒00"; }
+  static bool Playing(const Seen& s) { return !s.time.empty() && s.time != kClockAtStart && s.time != kClockAtEnd; }
 
   ScriptedInput At(int x, int y, int buttons) {
     last_.x = x;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,22 +11,16 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "replay_player.h"
+#include "shell/game_state.h"
 
 namespace {
 
 using namespace replay;
 
-constexpr int kNormalPoints[8] = {0, 3, 3, 2, 2, 1, 1, -1};
-constexpr int kNormalPower[8] = {0, 6, 3, 2, 2, 12, 1, 0};
-constexpr int kRapidPoints[8] = {0, 3, 1, 1, 1, 1, 1, -1};
-
 Player* g_player = nullptr;
 
 TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
-  fixture::TempDir dir("quibbet-replay");
-  WriteFixtureAssets(dir.path());
-  std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());  // the game loads ./tool/...
+  fixture::AssetDir assets(fixture::ReadablePictures());
 
   Player player;
   g_player = &player;
@@ -37,7 +30,6 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   config.onFlip = [](const PresentedFrame& f) { g_player->Watch(f); };
   UseHeadlessBackend(config);
   int exitCode = WinMain(nullptr, nullptr, nullptr, 0);
-  std::filesystem::current_path(home);
   g_player = nullptr;
 
   ASSERT_EQ(exitCode, 0);
@@ -50,15 +42,15 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   }
 
   // Phases, from the clock and the banners.
-  for (int f = 0; f < 180; ++f) {
-    EXPECT_EQ(seen[f].time, "残り60秒00") << f;
-    EXPECT_EQ(seen[f].banner, f / 60) << f;
+  for (int f = 0; f < kLeadInFrames; ++f) {
+    ASSERT_EQ(seen[f].time, kClockAtStart) << f;
+    ASSERT_EQ(seen[f].banner, f / kFramesPerSecond) << f;
   }
-  EXPECT_EQ(seen[180].time, "残り59秒98");
-  int firstEnd = 180;
-  while (firstEnd < frames && seen[firstEnd].time != "残り00秒00") ++firstEnd;
-  ASSERT_EQ(frames - firstEnd, 301);  // the last frame of play and the 300 of the end
-  for (int f = firstEnd; f < frames; ++f) EXPECT_TRUE(seen[f].endBanner) << f;
+  ASSERT_EQ(seen[kLeadInFrames].time, kClockInPlay);
+  int firstEnd = kLeadInFrames;
+  while (firstEnd < frames && seen[firstEnd].time != kClockAtEnd) ++firstEnd;
+  ASSERT_EQ(frames - firstEnd, 1 + kEndFrames);  // the last frame of play and those of the end
+  for (int f = firstEnd; f < frames; ++f) ASSERT_TRUE(seen[f].endBanner) << f;
 
   // Replay the gauge and the score against what the frames show. A play frame with the
   // same time as the one before is a rapid-hit frame: the clock stands still then.
@@ -67,9 +59,9 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   int gauge = 0, score = 0, hits = 0, normalHits = 0, misses = 0, rapidFrames = 0;
   std::vector<int> hitFrames, modeLengths, modeEndings;  // endings: 7, or 0 for drained
   int modeStart = -1, lastRapidHit = -1, gaugeFullAt = -1;
-  for (int f = 180; f <= firstEnd; ++f) {
+  for (int f = kLeadInFrames; f <= firstEnd; ++f) {
     const Seen& s = seen[f];
-    bool rapid = f > 180 && s.time == seen[f - 1].time && f != firstEnd;
+    bool rapid = f > kLeadInFrames && s.time == seen[f - 1].time && f != firstEnd;
     bool ended = false;
     if (rapid) {
       ++rapidFrames;
@@ -80,17 +72,17 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
     int delta = s.score - seen[f - 1].score;
     auto press = pressAt.find(f);
     if (press == pressAt.end()) {
-      EXPECT_EQ(delta, 0) << "score changed without a press in frame " << f;
+      ASSERT_EQ(delta, 0) << "score changed without a press in frame " << f;
     } else if (delta == 0) {
       ++misses;  // the target went before the press landed
-      EXPECT_FALSE(rapid) << "a rapid-hit target cannot vanish between aim and press";
+      ASSERT_FALSE(rapid) << "a rapid-hit target cannot vanish between aim and press";
     } else {
       int kind = press->second.kindSeen;
       ++hits;
       hitFrames.push_back(f);
-      EXPECT_EQ(s.kinds[press->second.hole], 0) << "hit target still shown in frame " << f;
+      ASSERT_EQ(s.kinds[press->second.hole], 0) << "hit target still shown in frame " << f;
       if (rapid) {
-        EXPECT_EQ(delta, kRapidPoints[kind]) << "kind " << kind << " in frame " << f;
+        ASSERT_EQ(delta, kWorth[kind].rapidPoints) << "kind " << kind << " in frame " << f;
         lastRapidHit = f;
         if (kind == 7) {
           gauge = 0;
@@ -101,24 +93,24 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
         }
       } else {
         ++normalHits;
-        EXPECT_EQ(delta, kNormalPoints[kind]) << "kind " << kind << " in frame " << f;
-        gauge = std::min(240, gauge + kNormalPower[kind]);
+        ASSERT_EQ(delta, kWorth[kind].points) << "kind " << kind << " in frame " << f;
+        gauge = std::min(240, gauge + kWorth[kind].power);
         if (gauge == 240 && gaugeFullAt < 0) gaugeFullAt = f;
       }
     }
     score += delta;
-    EXPECT_EQ(s.bar, std::max(gauge, 0)) << "gauge in frame " << f;
+    ASSERT_EQ(s.bar, std::max(gauge, 0)) << "gauge in frame " << f;
     if (s.bar > 0) {
-      EXPECT_EQ(s.barRapid, rapid) << "bar row in frame " << f;
+      ASSERT_EQ(s.barRapid, rapid) << "bar row in frame " << f;
     }
     if (rapid) {
       ASSERT_LT(f + 1, frames);
       bool nextRapid = seen[f + 1].time == s.time && f + 1 != firstEnd;
-      EXPECT_EQ(nextRapid, !ended) << "mode end in frame " << f;
+      ASSERT_EQ(nextRapid, !ended) << "mode end in frame " << f;
       if (ended) {
         if (modeEndings.size() < modeLengths.size() + 1) {
           modeEndings.push_back(0);
-          EXPECT_EQ(f - lastRapidHit, 123) << "a full gauge drains in 123 frames";
+          ASSERT_EQ(f - lastRapidHit, 123) << "a full gauge drains in 123 frames";
         }
         modeLengths.push_back(f - modeStart + 1);
         modeStart = -1;
@@ -126,8 +118,8 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
         // pop-up slots put back, at most three.
         int before = 0, after = 0;
         for (int i = 0; i < 10; ++i) before += s.kinds[i] != 0, after += seen[f + 1].kinds[i] != 0;
-        EXPECT_GE(before, 4);
-        EXPECT_LE(after, 3);
+        ASSERT_GE(before, 4);
+        ASSERT_LE(after, 3);
       }
     }
   }
@@ -137,31 +129,31 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   ASSERT_GE(gaugeFullAt, 0);
   int firstToken = gaugeFullAt + 1;
   while (firstToken < frames && !seen[firstToken].token) ++firstToken;
-  EXPECT_EQ(firstToken, gaugeFullAt + 6);
-  EXPECT_EQ(seen[firstToken].tokenX, 795);
-  EXPECT_GE(seen[firstToken].tokenY, 40);
-  EXPECT_LE(seen[firstToken].tokenY, 559);
-  EXPECT_EQ(seen[firstToken + 1].tokenX, 790);
+  ASSERT_EQ(firstToken, gaugeFullAt + 6);
+  ASSERT_EQ(seen[firstToken].tokenX, 795);
+  ASSERT_GE(seen[firstToken].tokenY, 40);
+  ASSERT_LE(seen[firstToken].tokenY, 559);
+  ASSERT_EQ(seen[firstToken + 1].tokenX, 790);
   ASSERT_FALSE(player.catchFrames.empty());
-  EXPECT_EQ(seen[player.catchFrames[0] + 1].barRapid, true) << "the sweep caught the token";
+  ASSERT_EQ(seen[player.catchFrames[0] + 1].barRapid, true) << "the sweep caught the token";
 
   // The round as a whole.
   ASSERT_GE(modeLengths.size(), 1u);
-  EXPECT_EQ(modeEndings[0], 0);
-  EXPECT_EQ(frames, 180 + 3600 + rapidFrames + 300);
-  EXPECT_EQ(seen.back().score, score);
+  ASSERT_EQ(modeEndings[0], 0);
+  ASSERT_EQ(frames, kLeadInFrames + kRoundSeconds * kFramesPerSecond + rapidFrames + kEndFrames);
+  ASSERT_EQ(seen.back().score, score);
   for (int f = firstEnd + 1; f < frames; ++f) {  // the end phase changes nothing but the pointer
-    EXPECT_EQ(seen[f].score, seen[firstEnd].score);
-    EXPECT_EQ(seen[f].bar, seen[firstEnd].bar);
-    EXPECT_TRUE(std::equal(seen[f].kinds, seen[f].kinds + 10, seen[firstEnd].kinds));
+    ASSERT_EQ(seen[f].score, seen[firstEnd].score);
+    ASSERT_EQ(seen[f].bar, seen[firstEnd].bar);
+    ASSERT_TRUE(std::equal(seen[f].kinds, seen[f].kinds + 10, seen[firstEnd].kinds));
   }
 
   // One hit sound per hit, in the hit's frame, on the three voices in turn.
   const std::vector<SoundPlayed>& sounds = HeadlessSounds();
   ASSERT_EQ(sounds.size(), hitFrames.size());
   for (size_t i = 0; i < sounds.size(); ++i) {
-    EXPECT_EQ(sounds[i].frame, hitFrames[i]);
-    EXPECT_EQ(sounds[i].voice, static_cast<int>(i % 3));
+    ASSERT_EQ(sounds[i].frame, hitFrames[i]);
+    ASSERT_EQ(sounds[i].voice, static_cast<int>(i % 3));
   }
 
   std::printf("round: %d frames, %d rapid-hit frames in %zu mode(s), %d hits (%d in normal play), %d misses, "

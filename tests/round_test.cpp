@@ -2,7 +2,9 @@
 // HUD, the layers of a frame, and the early ways out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <string>
 
 #include "fixture.h"
 #include "platform/headless.h"
@@ -49,26 +51,27 @@ TEST(Round, HasItsShapeClockAndBanners) {
   int exitCode = -2;
   Observed seen = RunRound(Idle, &exitCode);
   EXPECT_EQ(exitCode, 0);
-  ASSERT_EQ(seen.frames, 180 + 3600 + 300);
+  constexpr int play = kLeadInFrames, end = kLeadInFrames + kRoundSeconds * kFramesPerSecond;
+  ASSERT_EQ(seen.frames, kRoundFrames);
   ASSERT_EQ(HeadlessFrameCount(), seen.frames);
 
-  // Frame index -> time line, where the clock's record changes.
+  // Frame index -> time line, where the clock's record changes; a second is 60 frames.
   std::map<int, std::string> clock = {
-      {0, "残り60秒00"},   {179, "残り60秒00"},  {180, "残り59秒98"}, {181, "残り59秒96"},
-      {238, "残り59秒01"}, {239, "残り59秒00"},  {240, "残り58秒98"}, {180 + 54 * 60 + 56, "残り05秒05"},
-      {180 + 50 * 60 + 1, "残り09秒96"}, {180 + 3599, "残り00秒00"}, {4079, "残り00秒00"}};
+      {0, kClockAtStart},      {play - 1, kClockAtStart}, {play, kClockInPlay},        {play + 1, "残り59秒96"},
+      {play + 58, "残り59秒01"}, {play + 59, "残り59秒00"}, {play + 60, "残り58秒98"},  {play + 54 * 60 + 56, "残り05秒05"},
+      {play + 50 * 60 + 1, "残り09秒96"}, {end - 2, "残り00秒01"}, {end - 1, kClockAtEnd}, {seen.frames - 1, kClockAtEnd}};
   for (auto [frame, text] : clock) EXPECT_EQ(seen.timeLines[frame], text) << "frame " << frame;
-  EXPECT_EQ(seen.timeLines[180 + 3598], "残り00秒01");
   EXPECT_EQ(seen.scoreLines[0], "現在0点");
 
-  // The lead-in counts 3, 2, 1 and the start banner stays for the first two seconds of play.
+  // The lead-in counts 3, 2, 1 a second each and the start banner stays for the first two
+  // seconds of play.
   std::map<int, std::uint32_t> banner = {
-      {0, BannerColor(0)},   {59, BannerColor(0)},  {60, BannerColor(1)},  {119, BannerColor(1)},
-      {120, BannerColor(2)}, {179, BannerColor(2)}, {180, BannerColor(3)}, {299, BannerColor(3)},
-      {300, kBackgroundColor},    {301, kBackgroundColor},    {3779, kBackgroundColor}};
+      {0, BannerColor(0)},          {59, BannerColor(0)},         {60, BannerColor(1)},  {119, BannerColor(1)},
+      {120, BannerColor(2)},        {play - 1, BannerColor(2)},   {play, BannerColor(3)}, {play + 119, BannerColor(3)},
+      {play + 120, kBackgroundColor}, {play + 121, kBackgroundColor}, {end - 1, kBackgroundColor}};
   for (auto [frame, colour] : banner) EXPECT_EQ(seen.bannerPixel[frame], colour) << "frame " << frame;
   // The end banner lies at y 200..399; (200, 100) stays clear of it through the end phase.
-  EXPECT_EQ(seen.bannerPixel[3780], kBackgroundColor);
+  EXPECT_EQ(seen.bannerPixel[end], kBackgroundColor);
 }
 
 TEST(Round, ZHeldFromTheStartEndsWithoutAFrame) {
@@ -91,10 +94,10 @@ TEST(Round, EarlyWaysOut) {
       // The lead-in ends after 10 frames; the play loop then runs one pass.
       {"close in the lead-in", [](int f) { return ScriptedInput{.close = f >= 10}; }, 11},
       {"close in play", [](int f) { return ScriptedInput{.close = f >= 1000}; }, 1000},
-      {"close in the end", [](int f) { return ScriptedInput{.close = f >= 3900}; }, 3900},
+      {"close in the end", [](int f) { return ScriptedInput{.close = f >= kRoundFrames - 100}; }, kRoundFrames - 100},
       {"Z in the lead-in", [](int f) { return ScriptedInput{.zHeld = f >= 100}; }, 100},
       {"Z in play", [](int f) { return ScriptedInput{.zHeld = f >= 1000}; }, 1000},
-      {"Z in the end is ignored", [](int f) { return ScriptedInput{.zHeld = f >= 3900}; }, 4080},
+      {"Z in the end is ignored", [](int f) { return ScriptedInput{.zHeld = f >= kRoundFrames - 100}; }, kRoundFrames},
   };
   AssetDir assets;
   for (const Case& c : cases) {
@@ -108,18 +111,18 @@ TEST(Round, EarlyWaysOut) {
 TEST(Round, PauseStopsEverythingAndResumesWhereItStopped) {
   AssetDir assets;
   int exitCode = -2;
-  int framesAtResume = -1;
+  int pausedChecks = 0;
   Observed seen = RunRound(
       [&](int frame, int inactiveChecks) {
         ScriptedInput input;
         input.active = !(frame == 500 && inactiveChecks < 1000);
-        if (frame == 500 && !input.active) framesAtResume = frame;
+        pausedChecks += !input.active;
         return input;
       },
       &exitCode);
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(framesAtResume, 500);
-  EXPECT_EQ(seen.frames, 4080) << "no frame lost or added by the pause";
+  EXPECT_EQ(pausedChecks, 1000) << "the game waited in frame 500 through every check of the pause";
+  EXPECT_EQ(seen.frames, kRoundFrames) << "no frame lost or added by the pause";
   EXPECT_EQ(seen.timeLines[500], "残り54秒65");  // 321 ticks in: 54 s 39 frames left
 }
 
@@ -159,20 +162,12 @@ TEST(Clock, TicksFramesThenSecondsAndRunsTheBannerCounterOn) {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHeadlessBackend({{}, [this](const PresentedFrame& f) {
-                          pixels.assign(f.pixels, f.pixels + f.pitch * 600);
-                          pitch = f.pitch;
-                          texts = f.texts;
-                        }});
-    SetScreenMode(800, 600, 16, 60);  // the frame copied above is the game's 800 x 600
+    UseHeadlessBackend({{}, [this](const PresentedFrame& f) { frame.Take(f); }});
+    SetScreenMode(800, 600, 16, kFramesPerSecond);  // the frame copied is the game's 800 x 600
     ASSERT_EQ(InitPlatform(), 0);
     SetTransparentColor(255, 0, 255);
-    const char* files[kImages] = {"haikei", "ana", "start", "haiten", "ami", "pwaku", "powar", "renda", "carsol"};
-    for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(assets.Path(std::string(files[i]) + ".bmp").c_str());
-    for (int i = 0; i < kHoles; ++i) {
-      g.anax[i] = i < 3 ? 147 + 184 * i : i < 7 ? 55 + 184 * (i - 3) : 147 + 184 * (i - 7);
-      g.anay[i] = i < 3 ? 150 : i < 7 ? 288 : 426;
-    }
+    for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
+    for (int i = 0; i < kHoles; ++i) g.anax[i] = kAnax[i], g.anay[i] = kAnay[i];
     g.mint[2] = 30;
     g.white = ColorValue(255, 255, 255);
   }
@@ -184,14 +179,34 @@ class Frame : public ::testing::Test {
     DrawFrame(g.mint, g.graph, g.ana, g.anax, g.anay, g.ami, g.point, g.nmal, g.pwar, g.kx, g.ky, g.mx, g.my, g.ki,
               g.white);
   }
-  std::uint32_t At(int x, int y) const { return pixels[y * pitch + x] & 0xFFFFFF; }
+  std::uint32_t At(int x, int y) const { return frame.At(x, y); }
 
   AssetDir assets;
   GameState g;
-  std::vector<std::uint32_t> pixels;
-  int pitch = 0;
-  std::vector<DrawnText> texts;
+  FrameCopy frame;
 };
+
+// Each layer covers those drawn before it: a target in hole 0, the token flying over it,
+// the end banner over both, and the pointer over everything, all at one pixel.
+TEST_F(Frame, LayersStackInOrder) {
+  constexpr int x = 200, y = 250;  // in hole 0's cell and in the end banner
+  struct Layer {
+    const char* what;
+    std::function<void(GameState&)> add;
+    std::uint32_t shows;
+  } layers[] = {
+      {"a target", [](GameState& s) { s.ana[0] = 3; }, HoleColor(3)},
+      {"the token", [](GameState& s) { s.nmal = kModeTokenFlying, s.kx = x - 10, s.ky = y - 10; }, kTokenColor},
+      {"the end banner", [](GameState& s) { s.mint[1] = s.mint[2] = 0; }, BannerColor(4)},
+      {"the pointer", [](GameState& s) { s.mx = x - 5, s.my = y; }, kPointerUp},
+  };
+  g.mx = g.my = -100;
+  for (const Layer& layer : layers) {
+    layer.add(g);
+    Draw();
+    EXPECT_EQ(At(x, y), layer.shows) << layer.what << " shows over what lies under it";
+  }
+}
 
 TEST_F(Frame, BannersLieUnderAndOverTheHoles) {
   g.ana[0] = 3;
@@ -248,11 +263,15 @@ TEST_F(Frame, HighlightPointerAndHudText) {
   g.ki = 3;
   Draw();
   EXPECT_EQ(At(598, 85), kPointerDown) << "striking frame at (mx - 2, my - 15)";
+  // The legend's rows show the kinds 1-2, 3-4, 5-6 and 7, labelled with their points.
   std::vector<std::string> lines;
-  for (const DrawnText& t : texts) lines.push_back(t.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"3", "2", "1", "-1", "残り30秒00", "現在-7点"}));
-  EXPECT_EQ(texts[3].x, 83);
-  EXPECT_EQ(texts[3].y, 127);
+  for (const DrawnText& t : frame.texts) lines.push_back(t.text);
+  std::vector<std::string> legend;
+  for (int kind : {1, 3, 5, 7}) legend.push_back(std::to_string(kWorth[kind].points));
+  legend.insert(legend.end(), {"残り30秒00", "現在-7点"});
+  EXPECT_EQ(lines, legend);
+  EXPECT_EQ(frame.texts[3].x, 83);
+  EXPECT_EQ(frame.texts[3].y, 127);
 }
 
 }  // namespace

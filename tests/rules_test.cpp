@@ -15,13 +15,9 @@
 
 namespace {
 
-// The hole layout the game uses, hole 0 to 9.
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
-// A point well inside hole i's target box.
-int CentreX(int i) { return kAnax[i] + 69; }
-int CentreY(int i) { return kAnay[i] + 74; }
+using fixture::kAnax, fixture::kAnay, fixture::kWorth;
+constexpr auto CentreX = fixture::HoleX;
+constexpr auto CentreY = fixture::HoleY;
 
 ScriptedInput g_input;
 
@@ -104,22 +100,18 @@ TEST_F(Rules, SamplePointerCountsTheLeftButtonHeld) {
 
 // ---- Scoring in normal play ----
 
-struct KindValue {
-  int kind, points, power;
-};
-constexpr KindValue kNormalKinds[] = {{1, 3, 6}, {2, 3, 3}, {3, 2, 2}, {4, 2, 2}, {5, 1, 12}, {6, 1, 1}, {7, -1, 0}};
-
 TEST_F(Rules, HitScoresTheKindsPointsAndPower) {
-  for (const KindValue& k : kNormalKinds) {
+  for (int kind = 1; kind <= 7; ++kind) {
+    const fixture::Worth& k = kWorth[kind];
     int ana[10] = {};
-    ana[4] = k.kind;
+    ana[4] = kind;
     ana[5] = 2;  // a neighbour that must stay
     int point = 10, pwar = 100, ki = 0;
     size_t sounds = HeadlessSounds().size();
     Mouse(CentreX(4), CentreY(4), 1);
     ScoreHit(&point, 4, ana, &ki, &pwar, music_);
-    EXPECT_EQ(point, 10 + k.points) << "kind " << k.kind;
-    EXPECT_EQ(pwar, 100 + k.power) << "kind " << k.kind;
+    EXPECT_EQ(point, 10 + k.points) << "kind " << kind;
+    EXPECT_EQ(pwar, 100 + k.power) << "kind " << kind;
     EXPECT_EQ(ana[4], 0);
     EXPECT_EQ(ana[5], 2);
     EXPECT_EQ(ki, 2);  // one for the hit, one for the held button
@@ -129,15 +121,15 @@ TEST_F(Rules, HitScoresTheKindsPointsAndPower) {
 
 TEST_F(Rules, GaugeIsCappedAtFullAndScoreMayGoNegative) {
   struct Case {
-    int kind, point, pwar, pointAfter, pwarAfter;
+    int kind, point, pwar, pwarAfter;
   } cases[] = {
-      {1, 0, 236, 3, 240},   // 242 capped
-      {5, 0, 236, 1, 240},   // 248 capped
-      {1, 0, 234, 3, 240},   // exactly full
-      {6, 0, 239, 1, 240},   // exactly full
-      {2, 0, 240, 3, 240},   // already full
-      {7, 0, 240, -1, 240},  // kind 7 costs a point and adds nothing
-      {7, -4, 0, -5, 0},
+      {1, 0, 236, 240},  // 242 capped
+      {5, 0, 236, 240},  // 248 capped
+      {1, 0, 234, 240},  // exactly full
+      {6, 0, 239, 240},  // exactly full
+      {2, 0, 240, 240},  // already full
+      {7, 0, 240, 240},  // kind 7 costs a point and adds nothing
+      {7, -4, 0, 0},     // the score goes negative
   };
   for (const Case& c : cases) {
     int ana[10] = {};
@@ -145,7 +137,7 @@ TEST_F(Rules, GaugeIsCappedAtFullAndScoreMayGoNegative) {
     int point = c.point, pwar = c.pwar, ki = 0;
     Mouse(CentreX(0), CentreY(0), 1);
     ScoreHit(&point, 0, ana, &ki, &pwar, music_);
-    EXPECT_EQ(point, c.pointAfter) << "kind " << c.kind << " from " << c.pwar;
+    EXPECT_EQ(point, c.point + kWorth[c.kind].points) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(pwar, c.pwarAfter) << "kind " << c.kind << " from " << c.pwar;
   }
 }
@@ -422,13 +414,13 @@ TEST_F(Rules, RapidHitDrainsAFullGaugeIn123Frames) {
 
 TEST_F(Rules, RapidHitScoresByKind) {
   struct Case {
-    int kind, pwar, point, pwarAfter, nmalAfter;
+    int kind, pwar, pwarAfter, nmalAfter;
   } cases[] = {
-      {1, 100, 13, 240, 3}, {5, 100, 11, 240, 3}, {7, 100, 9, 0, 0},
+      {1, 100, 240, 3}, {5, 100, 240, 3}, {7, 100, 0, 0},
       // kinds left from normal play count as every other kind
-      {2, 100, 11, 240, 3}, {3, 100, 11, 240, 3}, {4, 100, 11, 240, 3}, {6, 100, 11, 240, 3},
+      {2, 100, 240, 3}, {3, 100, 240, 3}, {4, 100, 240, 3}, {6, 100, 240, 3},
       // a hit in the frame that drains the gauge refills it, but the mode still ends
-      {1, -4, 13, 240, 0}, {5, -4, 11, 240, 0}, {7, -4, 9, 0, 0},
+      {1, -4, 240, 0}, {5, -4, 240, 0}, {7, -4, 0, 0},
   };
   for (const Case& c : cases) {
     Mouse(CentreX(6), CentreY(6), 1);
@@ -440,7 +432,7 @@ TEST_F(Rules, RapidHitScoresByKind) {
     r.std[6] = 5;
     size_t sounds = HeadlessSounds().size();
     r.Frame(music_);
-    EXPECT_EQ(r.point, c.point) << "kind " << c.kind << " from " << c.pwar;
+    EXPECT_EQ(r.point, 10 + kWorth[c.kind].rapidPoints) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.pwar, c.pwarAfter) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.nmal, c.nmalAfter) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.ana[6], 0);

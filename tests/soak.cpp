@@ -29,9 +29,6 @@ long HeapKiB() {
   return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +41,7 @@ int main(int argc, char** argv) {
     config.calendarTime = round;  // a different seed each round
     config.input = [](int frame, int) {
       int hole = frame / 2 % 10;
-      return ScriptedInput{.x = kAnax[hole] + 69, .y = kAnay[hole] + 74, .buttons = frame % 2};
+      return ScriptedInput{.x = fixture::HoleX(hole), .y = fixture::HoleY(hole), .buttons = frame % 2};
     };
     UseHeadlessBackend(config);
     int exitCode = WinMain(nullptr, nullptr, nullptr, 0);
@@ -52,7 +49,7 @@ int main(int argc, char** argv) {
     std::printf("round %d: exit %d, %d frames, %zu hit sounds, %ld KiB heap, %ld KiB resident\n", round, exitCode,
                 HeadlessFrameCount(), HeadlessSounds().size(), last, ResidentKiB());
     std::fflush(stdout);
-    if (exitCode != 0 || HeadlessFrameCount() < 180 + 3600 + 300) return 1;
+    if (exitCode != 0 || HeadlessFrameCount() < fixture::kRoundFrames) return 1;
     if (round == 5) afterFifth = last;
   }
   if (rounds >= 10 && last > afterFifth + 64) {

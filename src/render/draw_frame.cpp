@@ -1,23 +1,37 @@
 #include "render/draw_frame.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "shell/game_state.h"
 
 namespace {
 
 constexpr int kCell = 138;
 constexpr int kBannerWidth = 640, kBannerHeight = 200;
+constexpr int kStartBanner = kLeadInSeconds, kEndBanner = kLeadInSeconds + 1;  // frames of the banner sheet
+constexpr int kLegendRowHeight = 38;
 
-// The lead-in banner's row for the banner counter, or -1 when none shows.
+// The banner sheet's row for the banner counter, or -1 when none shows: one frame for each
+// second of the lead-in, then the start banner.
 int BannerRow(int counter) {
-  if (counter <= 0 || counter > 300) return -1;
-  if (counter <= 60) return 0;
-  if (counter <= 120) return 200;
-  if (counter <= 180) return 400;
-  return 600;
+  if (counter <= 0 || counter >= kBannerCounterEnd) return -1;
+  if (counter <= kLeadInFrames) return (counter - 1) / kFramesPerSecond * kBannerHeight;
+  return kStartBanner * kBannerHeight;
+}
+
+// Each row of the legend labelled with its kinds' points; a minus sign stands left of the column.
+void DrawLegendNumbers(Color white) {
+  for (int row = 0; row < static_cast<int>(std::size(kLegendRows)); ++row) {
+    int points = kKindInfo[kLegendRows[row]].points;
+    char label[12];
+    std::snprintf(label, sizeof label, "%d", points);
+    DrawText(points < 0 ? 83 : 90, 13 + kLegendRowHeight * row, label, white);
+  }
 }
 
 void DrawTimeLeft(int seconds, int frames, Color white) {
-  int h = frames * 5 / 3;  // frames shown as hundredths
+  int h = frames * 100 / kFramesPerSecond;  // frames shown as hundredths
   if (seconds >= 10 && h >= 10) DrawFormattedText(580, 5, white, "残り%d秒%d", seconds, h);
   else if (h >= 10) DrawFormattedText(580, 5, white, "残り0%d秒%d", seconds, h);
   else if (seconds >= 10) DrawFormattedText(580, 5, white, "残り%d秒0%d", seconds, h);
@@ -39,11 +53,9 @@ void DrawFrame(const int* mint, const int* graph, const int* ana, const int* ana
   for (int i = 0; i < kHoles; ++i)
     DrawImageRect(anax[i], anay[i], kCell * ana[i], 0, kCell, kCell, graph[kHoleSheet], 1);
   if (nmal == kModeTokenFlying) DrawImageRect(kx, ky, 0, 0, 28, 34, graph[kToken], 1);
-  if (mint[2] == 0 && mint[1] == 0) DrawImageRect(80, 200, 0, 800, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
-  DrawText(90, 13, "3", white);
-  DrawText(90, 51, "2", white);
-  DrawText(90, 89, "1", white);
-  DrawText(83, 127, "-1", white);
+  if (mint[2] == 0 && mint[1] == 0)
+    DrawImageRect(80, 200, 0, kEndBanner * kBannerHeight, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
+  DrawLegendNumbers(white);
   DrawTimeLeft(mint[2], mint[1], white);
   DrawFormattedText(580, 25, white, "現在%d点", point);
   if (ki == 0) DrawImageRect(mx, my - 11, 0, 0, 26, 26, graph[kPointer], 1);

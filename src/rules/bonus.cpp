@@ -37,17 +37,17 @@ void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal,
   for (int i = 0; i < kHoles; ++i) {
     if (i == ami && ana[i] != 0 && held && *ki == 0) {
       ++*ki;
-      if (ana[i] == 7) {
-        --*point;
+      const KindInfo& kind = kKindInfo[ana[i]];
+      *point += kind.rapidPoints;
+      if (kind.refills) {
+        *pwar = kFullPower;
+      } else {
         *pwar = 0;
         *nmal = kModeNormal;
-      } else {
-        *point += ana[i] == 1 ? 3 : 1;
-        *pwar = kFullPower;
       }
-      ana[i] = 0;
+      ana[i] = kEmpty;
       std[i] = -10;
-      PlaySound(music[0]);
+      PlaySound(music[kHitSound]);
     }
   }
   if (held) ++*ki;
@@ -55,8 +55,8 @@ void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal,
   for (int i = 0; i < kHoles; ++i) {
     int limit = rand() % 20 + 30;  // drawn afresh for every hole in every frame
     if (std[i] == 0) {
-      int d = rand() % 11;  // kinds 1, 5 and 7 at odds 5 : 5 : 1
-      ana[i] = d < 5 ? 1 : d < 10 ? 5 : 7;
+      int d = rand() % 11;  // odds 5 : 5 : 1
+      ana[i] = d < 5 ? kOrangeCat : d < 10 ? kBrownMole : kBomb;
       ++std[i];
     } else if (std[i] < limit || std[i] < 0) {
       ++std[i];

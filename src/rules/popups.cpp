@@ -6,13 +6,8 @@
 
 namespace {
 
-struct KindValue {
-  int points, power;
-};
-// By kind 1..7.
-constexpr KindValue kKinds[8] = {{0, 0}, {3, 6}, {3, 3}, {2, 2}, {2, 2}, {1, 12}, {1, 1}, {-1, 0}};
-
-// Slots in use and how long a target stays, by whole seconds elapsed.
+// Slots in use and how long a target stays (frames), by whole seconds elapsed since the
+// start of play, however long the round is.
 void Difficulty(int elapsed, int* slots, int* stay) {
   if (elapsed < 8) *slots = 1, *stay = 90;
   else if (elapsed < 16) *slots = 1, *stay = 75;
@@ -40,7 +35,7 @@ void UpdatePopups(int* td, int* deme, int* ana, const int* mint) {
       if (AllHolesOccupied(ana)) continue;
       do deme[s] = rand() % kHoles;
       while (ana[deme[s]] != 0);
-      ana[deme[s]] = rand() % 7 + 1;
+      ana[deme[s]] = rand() % (kKinds - 1) + 1;
       td[s] = 1;
     } else if (td[s] < stay || td[s] < 0) {
       ++td[s];
@@ -56,10 +51,10 @@ void ScoreHit(int* point, int ami, int* ana, int* ki, int* pwar, const int* musi
   for (int i = 0; i < kHoles; ++i) {
     if (i == ami && ana[i] != 0 && held && *ki == 0) {
       ++*ki;
-      *point += kKinds[ana[i]].points;
-      *pwar += kKinds[ana[i]].power;
+      *point += kKindInfo[ana[i]].points;
+      *pwar += kKindInfo[ana[i]].power;
       ana[i] = 0;
-      PlaySound(music[0]);
+      PlaySound(music[kHitSound]);
     }
   }
   if (held) ++*ki;

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr const char* kImageFiles[kImages] = {
-    "./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",  "./tool/haiten.bmp", "./tool/ami.bmp",
-    "./tool/pwaku.bmp",  "./tool/powar.bmp", "./tool/renda.bmp", "./tool/carsol.bmp",
-};
-
 void Draw(const GameState& g) {
   DrawFrame(g.mint, g.graph, g.ana, g.anax, g.anay, g.ami, g.point, g.nmal, g.pwar, g.kx, g.ky, g.mx, g.my, g.ki,
             g.white);
@@ -87,14 +82,14 @@ void RunPlay(GameState& g) {
 extern "C" int WinMain(InstanceHandle, InstanceHandle, char*, int) {
   GameState g;
   SetWindowTitle("Quibbet");
-  SetScreenMode(800, 600, 16, 60);
+  SetScreenMode(800, 600, 16, kFramesPerSecond);
   ChangeWindowMode(1);
   if (InitPlatform() == -1) return -1;
   SetDrawTarget(kBackBuffer);
   SetTransparentColor(255, 0, 255);
   g.white = ColorValue(255, 255, 255);
   for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
-  g.music[0] = LoadSound("./tool/se01.wav", 3);
+  for (int i = 0; i < kSounds; ++i) g.music[i] = LoadSound(kSoundFiles[i].path, kSoundFiles[i].voices);
   ShowSystemCursor(0);
   srand(static_cast<unsigned>(CalendarTime()));
   LayOutHoles(g);
