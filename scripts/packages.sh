@@ -4,3 +4,6 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick 
 # The Windows build (package-windows.sh; windows/build-deps.sh adds its own tools) and its test.
 WINDOWS_PACKAGES=(cmake pkg-config g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 fonts-unifont)
 WINDOWS_TEST_PACKAGES=(wine wine64)
+# The web build (package-web.sh; web/build-deps.sh adds its own tools) and its browser test.
+WEB_PACKAGES=(cmake pkg-config emscripten fonttools fonts-unifont)
+WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/browser_test.sh

@@ -7,11 +7,22 @@
 #include <cstdio>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "backend.h"
 #include "pacer.h"
 #include "platform.h"
 
 namespace {
+
+constexpr std::int64_t kPauseWaitNanos = 100'000'000;  // between event checks while inactive
+
+#ifdef __EMSCRIPTEN__
+// The texts of the last frame shown, one a line (quibbet_shown_texts).
+std::string shownTexts;
+#endif
 
 class SdlWindow final : public Backend {
  public:
@@ -21,6 +32,9 @@ class SdlWindow final : public Backend {
     // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
     // everywhere (Windows already uses GDI for it). The environment can still override.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // In a web page SDL would also hand control to the browser after every present; the
+    // pacer's wait already does, once a frame.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     int failed = 0;
     {
       StderrSilenced quiet;
@@ -68,6 +82,11 @@ class SdlWindow final : public Backend {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
+#ifdef __EMSCRIPTEN__
+    // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
+    EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
+    shownTexts.clear();
+#endif
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -82,9 +101,11 @@ class SdlWindow final : public Backend {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;  // hidden: also a page's tab in the background
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
         case SDL_WINDOWEVENT_EXPOSED: Reshow(); break;
         default: break;
       }
@@ -103,15 +124,33 @@ class SdlWindow final : public Backend {
     pacer_.BeforePresent();
     Show(backBuffer);
     pacer_.AfterPresent();
+#ifdef __EMSCRIPTEN__
+    shownTexts.swap(frameTexts_);
+    frameTexts_.clear();
+#endif
   }
 
   // Sleeps until the window system has something to say (focus back, a close), or at most
   // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
   // second. The event stays queued for the next check.
   void WaitAMoment() override {
-    SDL_WaitEventTimeout(nullptr, 100);
+#ifdef __EMSCRIPTEN__
+    // A page's events arrive only while the browser has control; SDL's own wait would
+    // hand it back a thousand times a second.
+    PacerClock& clock = SystemPacerClock();
+    clock.SleepUntil(clock.Now() + kPauseWaitNanos);
+#else
+    SDL_WaitEventTimeout(nullptr, kPauseWaitNanos / 1'000'000);
+#endif
     pacer_.Restart();  // the schedule starts again when play resumes
   }
+
+#ifdef __EMSCRIPTEN__
+  void NoteText(int, int, const char* text, std::uint32_t) override {
+    frameTexts_ += text;
+    frameTexts_ += '\n';
+  }
+#endif
 
   long long Now() override { return static_cast<long long>(std::time(nullptr)); }
 
@@ -119,12 +158,16 @@ class SdlWindow final : public Backend {
 
   void ReadMouse(int* x, int* y, int* buttons) override {
     if (QueryPointer(window_, x, y, buttons)) return;
-    // The global position, so that it keeps following the mouse outside the window.
-    int windowX = 0, windowY = 0;
+    // The global position, so that it keeps following the mouse outside the window. A page
+    // has no global pointer: there SDL answers with the position on the canvas (in its
+    // pixels) and puts the "window" in the middle of the screen, which must not count.
     Uint32 held = SDL_GetGlobalMouseState(x, y);
+#ifndef __EMSCRIPTEN__
+    int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window_, &windowX, &windowY);
     *x -= windowX;
     *y -= windowY;
+#endif
     *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
                ((held & SDL_BUTTON_MMASK) ? 4 : 0);
   }
@@ -241,6 +284,9 @@ class SdlWindow final : public Backend {
   bool audioOpen_ = false;
   int channels_ = 0;
   std::unordered_map<int, LoadedSound> sounds_;
+#ifdef __EMSCRIPTEN__
+  std::string frameTexts_;  // the texts drawn for the coming frame, one a line
+#endif
 };
 
 }  // namespace
@@ -249,3 +295,9 @@ Backend& WindowBackend() {
   static SdlWindow window;
   return window;
 }
+
+#ifdef __EMSCRIPTEN__
+// For the page, which shows the final score from them when the round ends, and for its
+// test, which reads the HUD: the texts of the frame on the canvas, one a line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quibbet_shown_texts() { return shownTexts.c_str(); }
+#endif
