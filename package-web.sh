@@ -11,6 +11,9 @@ ROOT=$PWD
 BUILD=$ROOT/build/web
 FONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf
 
+SITE=$BUILD/site
+rm -rf "$SITE"  # a failed build leaves no site behind to test
+
 . scripts/packages.sh
 scripts/ensure-packages.sh "${WEB_PACKAGES[@]}"
 web/build-deps.sh
@@ -31,8 +34,6 @@ cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/web/emscripten-toolcha
   -DQUIBBET_WEB_PREFIX="$PREFIX" -DQUIBBET_WEB_FONT="$SUBSET" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF >/dev/null
 cmake --build "$BUILD/game" --target quibbet -j"$(nproc)"
 
-SITE=$BUILD/site
-rm -rf "$SITE"
 mkdir -p "$SITE/licenses"
 cp web/index.html "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data" "$SITE/"
 scripts/unifont-licence.sh "$SITE/licenses" \

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# QUIBBET_WINDOWS_TEST=OFF ./test.sh leaves out the Windows package and its Wine test.
+# QUIBBET_WINDOWS_TEST=OFF ./test.sh leaves out the Windows package and its Wine test,
+# QUIBBET_WEB_TEST=OFF the web build and its browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
+WEB=${QUIBBET_WEB_TEST:-ON}
 packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 [ "$WINDOWS" = OFF ] || packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
+[ "$WEB" = OFF ] || packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 scripts/ensure-packages.sh "${packages[@]}"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" \
+  -DQUIBBET_WEB_TEST="$WEB" >/dev/null
 cmake --build build/test -j"$(nproc)"
 if [ "$WINDOWS" != OFF ]; then
   # The first build of the Windows package takes minutes (its libraries are built from
@@ -17,6 +21,12 @@ if [ "$WINDOWS" != OFF ]; then
   echo "quibbet: building the Windows package (log: build/test/package-windows.log)" >&2
   ./package-windows.sh >build/test/package-windows.log 2>&1 ||
     echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
+fi
+if [ "$WEB" != OFF ]; then
+  # Also minutes the first time (its libraries too are built from Debian's sources).
+  echo "quibbet: building the web package (log: build/test/package-web.log)" >&2
+  ./package-web.sh >build/test/package-web.log 2>&1 ||
+    echo "quibbet: the web package did not build; web_window will fail: see build/test/package-web.log" >&2
 fi
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
 
