@@ -57,6 +57,18 @@ async function main() {
            '--disable-sync', '--no-first-run', '--window-size=1920,1080', `--user-data-dir=${profile}`],
   });
   try {
+    // A browser that has just started spends half a second more on its first page: the first
+    // visit says how much, the second one is measured throughout.
+    for (const visit of ['first visit', 'second visit']) await measure(browser, server, visit);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+async function measure(browser, server, visit) {
+  {
     const page = await browser.newPage();
     // Every frame the game hands to its canvas, timed.
     await page.evaluateOnNewDocument(() => {
@@ -64,7 +76,9 @@ async function main() {
       addEventListener('click', () => { window.clickedAt = performance.now(); }, true);
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        if (this.canvas.id === 'canvas') window.framesShown.push(performance.now());
+        // One frame may go as several rectangles, all in the same moment.
+        const now = performance.now(), shown = window.framesShown;
+        if (this.canvas.id === 'canvas' && !(shown.length && now - shown[shown.length - 1] < 2)) shown.push(now);
         return put.apply(this, args);
       };
     });
@@ -91,16 +105,14 @@ async function main() {
     const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
     const cpu = ticks => (100 * ticks / TICKS / PLAY_SECONDS).toFixed(1);
 
+    console.log(`== ${visit}`);
     console.log(`title card ready:      ${titleAt.toFixed(0)} ms after navigation`);
     console.log(`first game frame:      ${firstFrame.toFixed(0)} ms after navigation, ${(firstFrame - clickAt).toFixed(0)} ms after the click`);
     console.log(`transferred (gzipped): ${(transferred / 1024).toFixed(0)} KiB`);
     console.log(`frame intervals:       ${intervals.length} over ${PLAY_SECONDS} s: mean ${mean.toFixed(2)} ms, ` +
                 `p95 ${percentile(intervals, 0.95).toFixed(2)} ms, max ${intervals[intervals.length - 1].toFixed(2)} ms`);
     console.log(`CPU while playing:     renderer ${cpu(renderer1 - renderer0)} %, GPU process ${cpu(gpu1 - gpu0)} % of a core`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await page.close();
   }
 }
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <ctime>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 #ifdef __EMSCRIPTEN__
@@ -22,6 +24,20 @@ constexpr std::int64_t kPauseWaitNanos = 100'000'000;  // between event checks w
 #ifdef __EMSCRIPTEN__
 // The texts of the last frame shown, one a line (quibbet_shown_texts).
 std::string shownTexts;
+
+// Copies a rectangle of the frame (R, G, B and an unused byte; `words` to a row) to the
+// canvas, opaque, through an image kept from one frame to the next.
+EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, int w, int h), {
+  var canvas = Module['canvas'], ctx = canvas.getContext('2d');
+  if (!Module.shownImage || Module.shownImage.width !== canvas.width || Module.shownImage.height !== canvas.height)
+    Module.shownImage = ctx.createImageData(canvas.width, canvas.height);
+  var image = Module.shownImage, out = new Uint32Array(image.data.buffer), width = image.width;
+  for (var row = y; row < y + h; ++row) {
+    var from = (pixels >> 2) + row * words + x, to = row * width + x;
+    for (var i = 0; i < w; ++i) out[to + i] = HEAPU32[from + i] | 0xff000000;
+  }
+  ctx.putImageData(image, 0, 0, x, y, w, h);
+});
 #endif
 
 class SdlWindow final : public Backend {
@@ -86,6 +102,7 @@ class SdlWindow final : public Backend {
     // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
     EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
     shownTexts.clear();
+    shownFrame_.clear();  // the next window starts from nothing shown
 #endif
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -249,8 +266,47 @@ class SdlWindow final : public Backend {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (frame != surface) SDL_BlitSurface(frame, nullptr, surface, nullptr);
+#ifdef __EMSCRIPTEN__
+    ShowChangedRows(surface);
+#else
     SDL_UpdateWindowSurface(window_);
+#endif
   }
+
+#ifdef __EMSCRIPTEN__
+  // SDL would copy the whole frame to the canvas every time, and the browser would paint it
+  // all again; most of a frame is what the last one showed. Only runs of changed rows go,
+  // each as narrow as its changes (a third of the renderer's and compositor's work).
+  void ShowChangedRows(SDL_Surface* surface) {
+    const int width = surface->w, height = surface->h, words = surface->pitch / 4;
+    const auto* pixels = static_cast<const Uint32*>(surface->pixels);
+    if (shownFrame_.size() != static_cast<std::size_t>(words) * height) {
+      shownFrame_.assign(static_cast<std::size_t>(words) * height, 0);
+      shownValid_ = false;
+    }
+    int top = -1, left = width, right = 0;
+    for (int y = 0; y <= height; ++y) {
+      const Uint32* row = pixels + static_cast<std::size_t>(y) * words;
+      Uint32* shown = shownFrame_.data() + static_cast<std::size_t>(y) * words;
+      bool changed = y < height && (!shownValid_ || std::memcmp(row, shown, width * 4) != 0);
+      if (changed) {
+        int x0 = 0, x1 = width;
+        while (shownValid_ && row[x0] == shown[x0]) ++x0;
+        while (shownValid_ && row[x1 - 1] == shown[x1 - 1]) --x1;
+        std::memcpy(shown + x0, row + x0, (x1 - x0) * 4);
+        if (top < 0) top = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        continue;
+      }
+      if (top < 0) continue;
+      quibbet_put_rows(pixels, words, left, top, right - left, y - top);
+      top = -1, left = width, right = 0;
+    }
+    shownValid_ = true;
+  }
+
+#endif
 
   // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
   // hundreds of fresh pages at start-up.
@@ -286,6 +342,8 @@ class SdlWindow final : public Backend {
   std::unordered_map<int, LoadedSound> sounds_;
 #ifdef __EMSCRIPTEN__
   std::string frameTexts_;  // the texts drawn for the coming frame, one a line
+  std::vector<Uint32> shownFrame_;  // what the canvas shows, for ShowChangedRows
+  bool shownValid_ = false;
 #endif
 };
 

@@ -121,7 +121,21 @@ async function run(browser, url) {
     screenWidth: SCREEN.width, screenHeight: SCREEN.height});
   const problems = [];
   page.on('pageerror', error => problems.push(`page error: ${error.message}`));
-  page.on('console', message => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
+  const said = [];
+  page.on('console', message => {
+    said.push(message.text());
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  try {
+    await play(browser, page, url, problems);
+  } catch (error) {
+    const where = await page.evaluate(() => `${document.body.dataset.state}: ${document.getElementById('message').textContent}`);
+    log(`the page was ${where}; its console said:\n  ${said.join('\n  ')}`);
+    throw error;
+  }
+}
+
+async function play(browser, page, url, problems) {
 
   const state = () => page.evaluate(() => document.body.dataset.state);
   const waitState = (want, ms = 30000) =>
@@ -136,6 +150,21 @@ async function run(browser, url) {
     const pixels = Uint32Array.from(data, v => (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff));
     return {at: (x, y) => pixels[y * 800 + x]};
   };
+  // What stands in each hole now (as holes() does, on the page: a whole frame is slow to fetch).
+  const holesNow = id => page.evaluate((id, holeX, holeY) => {
+    const c = document.getElementById(id);
+    const data = new Uint32Array(c.getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
+    const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
+    return holeX.map((x, i) => {
+      const scores = window.testKinds.map(points => {
+        let same = 0;
+        for (const p of points) same += at(x + p.x, holeY[i] + p.y) === p.colour;
+        return same / points.length;
+      });
+      const best = scores.indexOf(Math.max(...scores));
+      return scores[best] > 0.75 ? best : -1;
+    });
+  }, id, HOLE_X, HOLE_Y);
   const stage = async () => page.evaluate(() => {
     const r = document.getElementById('stage').getBoundingClientRect();
     return {x: r.left, y: r.top};
@@ -197,19 +226,25 @@ async function run(browser, url) {
 
   // A click on a target found on screen scores its kind's points and empties the hole.
   // A target may go down by itself between the look and the click: try a few.
+  await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
   let hits = 0;
   for (let attempt = 0; attempt < 40 && hits < 2; ++attempt) {
-    const seen = holes(await canvasFrame('canvas'));
+    const seen = await holesNow('canvas');
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
     await point(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
-    if (holes(await canvasFrame('canvas'))[hole] !== seen[hole]) continue;  // it changed meanwhile
+    if ((await holesNow('canvas'))[hole] !== seen[hole]) continue;  // it changed meanwhile
     const before = score(await texts());
     await press();
-    await sleep(50);
-    const after = score(await texts()), now = holes(await canvasFrame('canvas'))[hole];
+    let after = before;
+    for (let wait = 0; wait < 10 && after === before; ++wait) {  // the hit shows within a few frames
+      await sleep(50);
+      after = score(await texts());
+    }
     if (after === before) continue;  // it had gone down already
-    assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} scores its points`);
+    const afterHoles = await holesNow('canvas'), now = afterHoles[hole];
+    assert.equal(after - before, POINTS[seen[hole]],
+                 `a hit on kind ${seen[hole]} in hole ${hole} scores its points (holes before ${seen}, after ${afterHoles})`);
     assert.equal(now, 0, 'the hit hole is empty');
     ++hits;
     log(`hit kind ${seen[hole]} in hole ${hole}: score ${before} -> ${after}`);
