@@ -3,7 +3,7 @@
 // transfers gzipped, the intervals between frames over 20 s of play (mean, p95, max), and
 // the CPU of the page's renderer and GPU processes while playing.
 //
-// usage: node web_bench.js SITE   (from tests/web, for its puppeteer-core)
+// usage: bench/web.sh   (node web_bench.js SITE, with tests/web/node_modules on NODE_PATH)
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
