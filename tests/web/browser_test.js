@@ -77,12 +77,16 @@ function holes(frame) {
   });
 }
 
+// Serves the site; under /broken/ the same site without its data file.
 function serve(root) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+    const broken = name.startsWith('/broken/');
+    if (broken) name = name.slice('/broken'.length);
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
+        (broken && name === '/quibbet.data')) {
       response.writeHead(404).end();
       return;
     }
@@ -286,6 +290,22 @@ async function play(browser, page, url, problems) {
       window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())), {timeout: 10000});
   log('"play again" starts a new round');
   assert.deepEqual(problems, []);
+
+  // A page that cannot start says why in plain words.
+  const cases = [
+    {what: 'no WebAssembly', path: '', before: () => { delete window.WebAssembly; }, says: /it has no WebAssembly/},
+    {what: 'the data missing', path: 'broken/', before: () => {}, says: /could not be loaded .*Reload the page/},
+  ];
+  for (const c of cases) {
+    const failing = await browser.newPage();
+    await failing.evaluateOnNewDocument(c.before);
+    await failing.goto(url + c.path);
+    await failing.waitForFunction(() => document.body.dataset.state === 'failed', {timeout: 20000});
+    assert.match(await failing.$eval('#message', e => e.textContent), c.says, c.what);
+    if (c.path) await failing.screenshot({path: path.join(shots, 'failed.png')});
+    await failing.close();
+  }
+  log('a page that cannot start says so');
 }
 
 main().then(() => log('passed'), error => {
