@@ -274,9 +274,9 @@ class SdlWindow final : public Backend {
   }
 
 #ifdef __EMSCRIPTEN__
-  // SDL would copy the whole frame to the canvas every time, and the browser would paint it
-  // all again; most of a frame is what the last one showed. Only runs of changed rows go,
-  // each as narrow as its changes (a third of the renderer's and compositor's work).
+  // SDL would copy the whole frame to the canvas every time, and the browser would composite
+  // it all again; most of a frame is what the last one showed. Only runs of changed rows go,
+  // each as narrow as its changes: the browser's GPU process does half the work.
   void ShowChangedRows(SDL_Surface* surface) {
     const int width = surface->w, height = surface->h, words = surface->pitch / 4;
     const auto* pixels = static_cast<const Uint32*>(surface->pixels);
@@ -305,7 +305,6 @@ class SdlWindow final : public Backend {
     }
     shownValid_ = true;
   }
-
 #endif
 
   // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
