@@ -31,34 +31,10 @@ cp tool/*.bmp tool/*.wav "$DIR/tool/"
 
 # The text font, looked for beside the program when Windows has no MS Gothic.
 cp "$FONT" "$DIR/unifont_jp.otf"
-{
-  echo "unifont_jp.otf: GNU Unifont, Japanese version $(dpkg-query -W -f='${Version}' fonts-unifont) (Debian's fonts-unifont)."
-  echo
-  echo "The font's own licence notice (its name table):"
-  echo "  Copyright (C) 1998-2022 Roman Czyborra, Paul Hardy, Qianqian Fang, Andrew Miller,"
-  echo "  Johnnie Weaver, David Corbett, Nils Moskopp, Rebecca Bettencourt, et al."
-  echo "  Dual license: SIL Open Font License version 1.1, and GNU GPL version 2 or later"
-  echo "  with the GNU Font Embedding Exception."
-  echo "It is shipped here under GPL-2+ with the font embedding exception; the full text of"
-  echo "the GNU GPL version 2 is in GPL-2.txt beside this file."
-  echo
-  echo "Debian's copyright file for the package follows."
-  echo "----------------------------------------------------------------------------"
-  cat /usr/share/doc/fonts-unifont/copyright
-} >"$DIR/unifont-LICENSE.txt"
-cp /usr/share/common-licenses/GPL-2 "$DIR/GPL-2.txt"
+scripts/unifont-licence.sh "$DIR" "unifont_jp.otf: the whole font, as Debian ships it."
 
 # The libraries inside quibbet.exe: their licence files and Debian's copyright files.
-lic=$PREFIX/share/licenses
-cp "$lic/libsdl2/LICENSE.txt" "$DIR/licenses/SDL2-LICENSE.txt"
-cp "$lic/libsdl2/copyright" "$DIR/licenses/SDL2-copyright.txt"
-cp "$lic/libsdl2-mixer/LICENSE.txt" "$DIR/licenses/SDL2_mixer-LICENSE.txt"
-cp "$lic/libsdl2-mixer/copyright" "$DIR/licenses/SDL2_mixer-copyright.txt"
-cp "$lic/libsdl2-ttf/LICENSE.txt" "$DIR/licenses/SDL2_ttf-LICENSE.txt"
-cp "$lic/libsdl2-ttf/copyright" "$DIR/licenses/SDL2_ttf-copyright.txt"
-cp "$lic/freetype/LICENSE.TXT" "$DIR/licenses/FreeType-LICENSE.txt"
-cp "$lic/freetype/FTL.TXT" "$DIR/licenses/FreeType-FTL.txt"
-cp "$lic/freetype/copyright" "$DIR/licenses/FreeType-copyright.txt"
+scripts/library-licences.sh "$PREFIX" "$DIR/licenses"
 
 cat >"$DIR/README.txt" <<'EOF'
 Quibbet for Windows (64-bit)

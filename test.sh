@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# QUIBBET_WINDOWS_TEST=OFF ./test.sh leaves out the Windows package and its Wine test.
+# QUIBBET_WINDOWS_TEST=OFF ./test.sh leaves out the Windows package and its Wine test,
+# QUIBBET_WEB_TEST=OFF the web build and its browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
+WEB=${QUIBBET_WEB_TEST:-ON}
 packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINUX_PACKAGES[@]}")
 [ "$WINDOWS" = OFF ] || packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
+[ "$WEB" = OFF ] || packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 scripts/ensure-packages.sh "${packages[@]}"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" \
+  -DQUIBBET_WEB_TEST="$WEB" >/dev/null
 cmake --build build/test -j"$(nproc)"
-if [ "$WINDOWS" != OFF ]; then
-  # The first build of the Windows package takes minutes (its libraries are built from
-  # Debian's sources), so it happens here rather than beside the other tests. The
-  # wine_window test builds it again (seconds when up to date) and fails if it cannot.
-  echo "quibbet: building the Windows package (log: build/test/package-windows.log)" >&2
-  ./package-windows.sh >build/test/package-windows.log 2>&1 ||
-    echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
-fi
-# The Linux package: a release build of its own, made here so that the tests that check it
-# (linux_package_test, deb_window) find it up to date and only pack it again.
+
+# The Windows and web packages take many minutes the first time (their libraries are built
+# from Debian's sources; seconds when up to date). They build one after the other in the
+# background while the tests that do not need them run; their tests, and the one that
+# installs the Linux package with apt-get, run at the end. Each test builds its package
+# again (seconds when up to date) and fails if it cannot.
+PACKAGE_TESTS='^(wine_window|web_window|deb_window)$'
+set -m  # the background builds get a process group of their own, stopped with test.sh
+(
+  if [ "$WINDOWS" != OFF ]; then
+    echo "quibbet: building the Windows package (log: build/test/package-windows.log)" >&2
+    ./package-windows.sh >build/test/package-windows.log 2>&1 ||
+      echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
+  fi
+  if [ "$WEB" != OFF ]; then
+    echo "quibbet: building the web package (log: build/test/package-web.log)" >&2
+    ./package-web.sh >build/test/package-web.log 2>&1 ||
+      echo "quibbet: the web package did not build; web_window will fail: see build/test/package-web.log" >&2
+  fi
+) &
+packaging=$!
+set +m
+trap 'kill -- -"$packaging" 2>/dev/null || true' EXIT
 echo "quibbet: building the Linux package (log: build/test/package-linux.log)" >&2
 ./package-linux.sh >build/test/package-linux.log 2>&1 ||
   echo "quibbet: the Linux package did not build; its tests will fail: see build/test/package-linux.log" >&2
-ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" -E "$PACKAGE_TESTS"
 
 # The headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the real
 # window ones and the soak, which measures the heap, only run above).
@@ -33,3 +50,7 @@ ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -E 'window|soak'
 
 # The picture and sound decoders fuzzed for half a minute each.
 tests/fuzz/run.sh 30
+
+wait "$packaging"
+trap - EXIT
+ctest --test-dir build/test --output-on-failure -R "$PACKAGE_TESTS"

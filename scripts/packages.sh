@@ -6,3 +6,6 @@ WINDOWS_PACKAGES=(cmake pkg-config g++-mingw-w64-x86-64-posix binutils-mingw-w64
 WINDOWS_TEST_PACKAGES=(wine wine64)
 # The Linux package (package-linux.sh) and its checks.
 LINUX_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
+# The web build (package-web.sh; web/build-deps.sh adds its own tools) and its browser test.
+WEB_PACKAGES=(cmake pkg-config emscripten fonttools fonts-unifont)
+WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/browser_test.sh

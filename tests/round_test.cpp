@@ -2,8 +2,10 @@
 // HUD, the layers of a frame, and the early ways out.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "fixture.h"
@@ -20,7 +22,18 @@ struct Observed {
   int frames = 0;
   std::vector<std::string> timeLines, scoreLines;
   std::vector<std::uint32_t> bannerPixel;  // at (200, 100), above the holes, beside the legend
+  std::set<std::string> characters;        // every one drawn, as UTF-8
 };
+
+// The UTF-8 characters of `text`, each as its own string.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) out.emplace_back();
+    out.back() += static_cast<char>(c);
+  }
+  return out;
+}
 
 // Runs one round; `input` scripts the player from the number of frames already shown.
 Observed RunRound(std::function<ScriptedInput(int, int)> input, int* exitCode) {
@@ -33,6 +46,7 @@ Observed RunRound(std::function<ScriptedInput(int, int)> input, int* exitCode) {
     for (const DrawnText& t : frame.texts) {
       if (t.x == 580 && t.y == 5) time = t.text;
       if (t.x == 580 && t.y == 25) score = t.text;
+      for (const std::string& c : Characters(t.text)) seen.characters.insert(c);
     }
     seen.timeLines.push_back(time);
     seen.scoreLines.push_back(score);
@@ -72,6 +86,18 @@ TEST(Round, HasItsShapeClockAndBanners) {
   for (auto [frame, colour] : banner) EXPECT_EQ(seen.bannerPixel[frame], colour) << "frame " << frame;
   // The end banner lies at y 200..399; (200, 100) stays clear of it through the end phase.
   EXPECT_EQ(seen.bannerPixel[end], kBackgroundColor);
+}
+
+// The web build ships a font cut down to web/glyphs.txt; a round draws exactly those.
+TEST(Round, DrawsExactlyTheGlyphsOfTheWebFont) {
+  std::ifstream in(std::string(QUIBBET_SOURCE_DIR) + "/web/glyphs.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  std::vector<std::string> listed = Characters(line);
+  std::set<std::string> glyphs(listed.begin(), listed.end());
+  AssetDir assets;
+  int exitCode = -2;
+  EXPECT_EQ(RunRound(Idle, &exitCode).characters, glyphs);
 }
 
 TEST(Round, ZHeldFromTheStartEndsWithoutAFrame) {

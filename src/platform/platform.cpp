@@ -56,7 +56,13 @@ struct Platform {
 
 Platform p;
 
+// The frame's pixel format: the window's own where it has one, so that frames are drawn
+// straight into it. A web page's canvas takes R, G, B, A bytes.
+#ifdef __EMSCRIPTEN__
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_BGR888;  // 0x00BBGGRR
+#else
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+#endif
 
 // The clear is done when the first drawing needs it. A frame that begins with an opaque
 // picture covering the whole buffer (the background) never needs it: that draw alone

@@ -3,15 +3,42 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <ctime>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <unordered_map>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "backend.h"
 #include "pacer.h"
 #include "platform.h"
 
 namespace {
+
+constexpr std::int64_t kPauseWaitNanos = 100'000'000;  // between event checks while inactive
+
+#ifdef __EMSCRIPTEN__
+// The texts of the last frame shown, one a line (quibbet_shown_texts).
+std::string shownTexts;
+
+// Copies a rectangle of the frame (R, G, B and an unused byte; `words` to a row) to the
+// canvas, opaque, through an image kept from one frame to the next.
+EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, int w, int h), {
+  var canvas = Module['canvas'], ctx = canvas.getContext('2d');
+  if (!Module.shownImage || Module.shownImage.width !== canvas.width || Module.shownImage.height !== canvas.height)
+    Module.shownImage = ctx.createImageData(canvas.width, canvas.height);
+  var image = Module.shownImage, out = new Uint32Array(image.data.buffer), width = image.width;
+  for (var row = y; row < y + h; ++row) {
+    var from = (pixels >> 2) + row * words + x, to = row * width + x;
+    for (var i = 0; i < w; ++i) out[to + i] = HEAPU32[from + i] | 0xff000000;
+  }
+  ctx.putImageData(image, 0, 0, x, y, w, h);
+});
+#endif
 
 class SdlWindow final : public Backend {
  public:
@@ -21,6 +48,9 @@ class SdlWindow final : public Backend {
     // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
     // everywhere (Windows already uses GDI for it). The environment can still override.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // In a web page SDL would also hand control to the browser after every present; the
+    // pacer's wait already does, once a frame.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     int failed = 0;
     {
       StderrSilenced quiet;
@@ -68,6 +98,12 @@ class SdlWindow final : public Backend {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
+#ifdef __EMSCRIPTEN__
+    // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
+    EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
+    shownTexts.clear();
+    shownFrame_.clear();  // the next window starts from nothing shown
+#endif
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -82,9 +118,11 @@ class SdlWindow final : public Backend {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;  // hidden: also a page's tab in the background
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
         case SDL_WINDOWEVENT_EXPOSED: Reshow(); break;
         default: break;
       }
@@ -103,15 +141,33 @@ class SdlWindow final : public Backend {
     pacer_.BeforePresent();
     Show(backBuffer);
     pacer_.AfterPresent();
+#ifdef __EMSCRIPTEN__
+    shownTexts.swap(frameTexts_);
+    frameTexts_.clear();
+#endif
   }
 
   // Sleeps until the window system has something to say (focus back, a close), or at most
   // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
   // second. The event stays queued for the next check.
   void WaitAMoment() override {
-    SDL_WaitEventTimeout(nullptr, 100);
+#ifdef __EMSCRIPTEN__
+    // A page's events arrive only while the browser has control; SDL's own wait would
+    // hand it back a thousand times a second.
+    PacerClock& clock = SystemPacerClock();
+    clock.SleepUntil(clock.Now() + kPauseWaitNanos);
+#else
+    SDL_WaitEventTimeout(nullptr, kPauseWaitNanos / 1'000'000);
+#endif
     pacer_.Restart();  // the schedule starts again when play resumes
   }
+
+#ifdef __EMSCRIPTEN__
+  void NoteText(int, int, const char* text, std::uint32_t) override {
+    frameTexts_ += text;
+    frameTexts_ += '\n';
+  }
+#endif
 
   long long Now() override { return static_cast<long long>(std::time(nullptr)); }
 
@@ -119,12 +175,16 @@ class SdlWindow final : public Backend {
 
   void ReadMouse(int* x, int* y, int* buttons) override {
     if (QueryPointer(window_, x, y, buttons)) return;
-    // The global position, so that it keeps following the mouse outside the window.
-    int windowX = 0, windowY = 0;
+    // The global position, so that it keeps following the mouse outside the window. A page
+    // has no global pointer: there SDL answers with the position on the canvas (in its
+    // pixels) and puts the "window" in the middle of the screen, which must not count.
     Uint32 held = SDL_GetGlobalMouseState(x, y);
+#ifndef __EMSCRIPTEN__
+    int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window_, &windowX, &windowY);
     *x -= windowX;
     *y -= windowY;
+#endif
     *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
                ((held & SDL_BUTTON_MMASK) ? 4 : 0);
   }
@@ -206,8 +266,46 @@ class SdlWindow final : public Backend {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (frame != surface) SDL_BlitSurface(frame, nullptr, surface, nullptr);
+#ifdef __EMSCRIPTEN__
+    ShowChangedRows(surface);
+#else
     SDL_UpdateWindowSurface(window_);
+#endif
   }
+
+#ifdef __EMSCRIPTEN__
+  // SDL would copy the whole frame to the canvas every time, and the browser would composite
+  // it all again; most of a frame is what the last one showed. Only runs of changed rows go,
+  // each as narrow as its changes: the browser's GPU process does half the work.
+  void ShowChangedRows(SDL_Surface* surface) {
+    const int width = surface->w, height = surface->h, words = surface->pitch / 4;
+    const auto* pixels = static_cast<const Uint32*>(surface->pixels);
+    if (shownFrame_.size() != static_cast<std::size_t>(words) * height) {
+      shownFrame_.assign(static_cast<std::size_t>(words) * height, 0);
+      shownValid_ = false;
+    }
+    int top = -1, left = width, right = 0;
+    for (int y = 0; y <= height; ++y) {
+      const Uint32* row = pixels + static_cast<std::size_t>(y) * words;
+      Uint32* shown = shownFrame_.data() + static_cast<std::size_t>(y) * words;
+      bool changed = y < height && (!shownValid_ || std::memcmp(row, shown, width * 4) != 0);
+      if (changed) {
+        int x0 = 0, x1 = width;
+        while (shownValid_ && row[x0] == shown[x0]) ++x0;
+        while (shownValid_ && row[x1 - 1] == shown[x1 - 1]) --x1;
+        std::memcpy(shown + x0, row + x0, (x1 - x0) * 4);
+        if (top < 0) top = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        continue;
+      }
+      if (top < 0) continue;
+      quibbet_put_rows(pixels, words, left, top, right - left, y - top);
+      top = -1, left = width, right = 0;
+    }
+    shownValid_ = true;
+  }
+#endif
 
   // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
   // hundreds of fresh pages at start-up.
@@ -241,6 +339,11 @@ class SdlWindow final : public Backend {
   bool audioOpen_ = false;
   int channels_ = 0;
   std::unordered_map<int, LoadedSound> sounds_;
+#ifdef __EMSCRIPTEN__
+  std::string frameTexts_;  // the texts drawn for the coming frame, one a line
+  std::vector<Uint32> shownFrame_;  // what the canvas shows, for ShowChangedRows
+  bool shownValid_ = false;
+#endif
 };
 
 }  // namespace
@@ -249,3 +352,9 @@ Backend& WindowBackend() {
   static SdlWindow window;
   return window;
 }
+
+#ifdef __EMSCRIPTEN__
+// For the page, which shows the final score from them when the round ends, and for its
+// test, which reads the HUD: the texts of the frame on the canvas, one a line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quibbet_shown_texts() { return shownTexts.c_str(); }
+#endif

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the game for the web and writes the site: build/web/site/ holding index.html,
+# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the font) and
+# licenses/. Serving that folder from any static host is all it takes to play.
+# Run as root on Debian 12 (it installs the tools it lacks). The first run builds the
+# libraries from Debian's sources (web/build-deps.sh, a quarter of an hour on two cores);
+# later runs take seconds.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+BUILD=$ROOT/build/web
+FONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf
+
+SITE=$BUILD/site
+rm -rf "$SITE"  # a failed build leaves no site behind to test
+
+. scripts/packages.sh
+scripts/ensure-packages.sh "${WEB_PACKAGES[@]}"
+web/build-deps.sh
+. web/emscripten-env.sh
+PREFIX=$BUILD/prefix
+
+# The font holds only the glyphs the game draws (web/glyphs.txt): a few KiB, not 5 MB.
+# This font's OS/2 table lists ranges it would no longer cover; pyftsubset must keep them
+# as they are or it stops.
+SUBSET=$BUILD/font/unifont_jp.otf
+if [ ! "$SUBSET" -nt web/glyphs.txt ] || [ ! "$SUBSET" -nt "$FONT" ]; then
+  mkdir -p "$BUILD/font"
+  pyftsubset "$FONT" --text-file=web/glyphs.txt --no-prune-unicode-ranges --output-file="$SUBSET.part"
+  mv "$SUBSET.part" "$SUBSET"
+fi
+
+cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/web/emscripten-toolchain.cmake" \
+  -DQUIBBET_WEB_PREFIX="$PREFIX" -DQUIBBET_WEB_FONT="$SUBSET" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF >/dev/null
+cmake --build "$BUILD/game" --target quibbet -j"$(nproc)"
+
+mkdir -p "$SITE/licenses"
+cp web/index.html "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data" "$SITE/"
+scripts/unifont-licence.sh "$SITE/licenses" \
+  "unifont_jp.otf (inside quibbet.data): the glyphs the game draws, cut from the font below with fonttools' pyftsubset."
+scripts/library-licences.sh "$PREFIX" "$SITE/licenses"
+
+# What a browser downloads, compressed as a static host would serve it.
+gz=0
+for f in "$SITE"/index.html "$SITE"/quibbet.*; do
+  gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
+done
+echo "package-web: $SITE ($(du -sk --exclude=licenses "$SITE" | cut -f1) KiB, $((gz / 1024)) KiB gzipped)" >&2

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the game's libraries for the web (WebAssembly, static archives) with Debian's
+# emscripten, from Debian 12's own source packages (scripts/debian-sources.sh):
+#   freetype (no zlib, bzip2, png, harfbuzz, brotli or threads), SDL2 (no threads),
+#   SDL2_mixer (WAV only), SDL2_ttf (on that freetype, no harfbuzz).
+# emscripten's own library ports would download their sources while building, which this
+# machine cannot; Debian's emscripten keeps its cache frozen for that reason.
+# Run as root on Debian 12 (installs what it lacks); several minutes the first time,
+# seconds afterwards. Everything goes under build/web, the libraries in build/web/prefix.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build/web
+LOG_TAG=web-deps
+PACKAGES=(freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
+. "$ROOT/scripts/debian-sources.sh"
+. "$ROOT/web/emscripten-env.sh"
+
+# emconfigure puts emscripten's own pkg-config folder and sdl2-config first, which ask for
+# its downloading SDL port: point both at the prefix.
+export EM_PKG_CONFIG_PATH=$PKG_CONFIG_LIBDIR
+export SDL2_CONFIG=$PREFIX/bin/sdl2-config
+
+CFLAGS_WEB="-O2"
+COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared --enable-static)
+
+# FreeType's configure turns pthreads on under emcc (it uses them only for debug logging);
+# the flag would make its objects need shared memory and leak through libfreetype.la into
+# SDL2_ttf's link. Its configure has no switch for it, so the check's outcome is edited.
+build_freetype() {
+  sed -i 's/^\( *\)have_pthread=yes$/\1have_pthread=no/' builds/unix/configure
+  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${FREETYPE_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
+  emmake make -j"$JOBS"
+  emmake make install
+}
+
+# The web has one thread; SDL's assembly and CPU probing have nothing to find there.
+SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo)
+build_sdl2() {
+  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
+  emmake make -j"$JOBS"
+  emmake make install
+}
+
+build_mixer() {
+  autoreconf_mixer
+  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${MIXER_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
+  emmake make -j"$JOBS"
+  emmake make install
+}
+
+build_ttf() {
+  autoreconf_ttf
+  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${TTF_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
+  emmake make -j"$JOBS"
+  emmake make install
+}
+
+prepare_apt
+build freetype "${FREETYPE_OPTS[*]} nothreads $CFLAGS_WEB" build_freetype
+build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB" build_sdl2
+build libsdl2-mixer "${MIXER_OPTS[*]} $CFLAGS_WEB" build_mixer libsdl2
+build libsdl2-ttf "${TTF_OPTS[*]} $CFLAGS_WEB" build_ttf libsdl2 freetype
+licences_all
+
+log "done: $PREFIX"
