@@ -101,6 +101,7 @@ class SdlWindow final : public Backend {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
+    copiedTo_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -132,9 +133,9 @@ class SdlWindow final : public Backend {
                                                                                                          : nullptr;
   }
 
-  void Present(SDL_Surface* backBuffer) override {
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     if (!vsync_) pacer_.WaitForNextFrame();
-    Show(backBuffer);
+    Show(frame, changed, count);
     if (vsync_) CheckVsyncWaited();
   }
 
@@ -248,17 +249,32 @@ class SdlWindow final : public Backend {
     if (fastPresents_ >= 3) vsync_ = false;
   }
 
-  void Show(SDL_Surface* frame) {
+  // Sends only the changed areas to the window system. The renderer's picture is undefined
+  // after each present, so with vsync it is drawn whole, from a texture that takes only the
+  // changed areas; a present is made even when nothing changed, since it is what waits.
+  void Show(SDL_Surface* frame, const SDL_Rect* changed, int count) {
     if (texture_) {
-      SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+      for (int i = 0; i < count; ++i) {
+        const SDL_Rect& area = changed[i];
+        SDL_UpdateTexture(texture_, &area, static_cast<Uint8*>(frame->pixels) + area.y * frame->pitch + area.x * 4,
+                          frame->pitch);
+      }
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    if (frame != surface) SDL_BlitSurface(frame, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (!surface || count == 0) return;
+    SDL_Rect whole{0, 0, frame->w, frame->h};
+    if (frame != surface) {  // a frame of our own: copy it over, whole into a new surface
+      if (surface != copiedTo_) changed = &whole, count = 1;
+      copiedTo_ = surface;
+      for (int i = 0; i < count; ++i) {
+        SDL_Rect from = changed[i], to = changed[i];
+        SDL_BlitSurface(frame, &from, surface, &to);
+      }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, changed, count);
   }
 
   // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
@@ -288,6 +304,7 @@ class SdlWindow final : public Backend {
   int width_ = 0, height_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
   bool vsync_ = false;
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_;
