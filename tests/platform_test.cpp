@@ -166,7 +166,9 @@ TEST_F(Platform, InactiveWindowHoldsTheGameUntilActive) {
   SUCCEED();
 }
 
-TEST_F(Platform, InputIsReadFreshOnEveryCall) {
+// Each event check brings in the input as it stands; every call until the next check
+// answers from one read of the mouse.
+TEST_F(Platform, InputIsReadOncePerEventCheck) {
   int frame = 0;
   Start([&](int, int) {
     ScriptedInput input;
@@ -179,10 +181,14 @@ TEST_F(Platform, InputIsReadFreshOnEveryCall) {
   int x = 0, y = 0;
   for (frame = 0; frame < 3; ++frame) {
     ProcessMessage();
-    GetPointerPosition(&x, &y);
-    EXPECT_EQ(x, -5 + frame) << "not clamped";
-    EXPECT_EQ(y, 650);
-    EXPECT_EQ(GetMouseButtons(), frame == 1 ? 5 : 0);
+    int readsBefore = HeadlessMouseReads();
+    for (int call = 0; call < 3; ++call) {
+      GetPointerPosition(&x, &y);
+      EXPECT_EQ(x, -5 + frame) << "not clamped";
+      EXPECT_EQ(y, 650);
+      EXPECT_EQ(GetMouseButtons(), frame == 1 ? 5 : 0);
+    }
+    EXPECT_EQ(HeadlessMouseReads() - readsBefore, 1) << "one read of the mouse per event check";
     EXPECT_EQ(IsKeyHeld(kKeyZ), frame == 2 ? 1 : 0);
     EXPECT_EQ(IsKeyHeld(kKeyZ + 1), 0);
   }

@@ -1,5 +1,7 @@
 // What differs between the real window and the headless run. The drawing, the images,
-// the font and the sound decoding are shared and live in platform.cpp.
+// the font and the sound decoding are shared and live in platform.cpp, which makes every
+// call here on the game's thread. CheckEvents, WaitAMoment and Present may block (events,
+// the pause, pacing); the rest return at once.
 #pragma once
 
 #include <SDL.h>
@@ -40,8 +42,9 @@ class Backend {
   virtual bool ComposesWhole() const { return false; }
   virtual void WaitAMoment() = 0;  // while inactive, between event checks
   virtual void ShowCursor(bool show) = 0;
-  virtual void Pointer(int* x, int* y) = 0;
-  virtual int Buttons() = 0;
+  // The pointer (client-area pixels, not clamped) and the buttons held (1 left, 2 right,
+  // 4 middle), read from the system; called at most once after each CheckEvents.
+  virtual void ReadMouse(int* x, int* y, int* buttons) = 0;
   virtual bool KeyHeld(int key) = 0;
   // Makes a decoded sound playable on `voices` voices; false where nothing can sound.
   virtual bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) = 0;

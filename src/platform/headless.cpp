@@ -10,6 +10,7 @@ class Headless final : public Backend {
   HeadlessConfig config;
   int frames = 0;
   int inactiveChecks = 0;  // over the whole run, so a script can end a pause by counting
+  int mouseReads = 0;
   ScriptedInput input;
   std::vector<DrawnText> texts;
   std::vector<ChangedArea> changed;
@@ -18,6 +19,7 @@ class Headless final : public Backend {
   bool Start(const WindowSettings&, std::string* reason) override {
     frames = 0;
     inactiveChecks = 0;
+    mouseReads = 0;
     input = ScriptedInput{};
     texts.clear();
     sounds.clear();
@@ -48,11 +50,12 @@ class Headless final : public Backend {
   void WaitAMoment() override {}
   long long Now() override { return config.calendarTime; }
   void ShowCursor(bool) override {}
-  void Pointer(int* x, int* y) override {
+  void ReadMouse(int* x, int* y, int* buttons) override {
+    ++mouseReads;
     *x = input.x;
     *y = input.y;
+    *buttons = input.buttons;
   }
-  int Buttons() override { return input.buttons; }
   bool KeyHeld(int key) override { return key == kKeyZ && input.zHeld; }
   bool AddSound(int, const std::vector<std::uint8_t>&, int) override { return true; }
   void PlayVoice(int sound, int voice) override { sounds.push_back({frames, sound, voice}); }
@@ -73,5 +76,7 @@ void UseHeadlessBackend(HeadlessConfig config) {
 void UseWindowBackend() { SelectBackend(&WindowBackend()); }
 
 int HeadlessFrameCount() { return headless.frames; }
+
+int HeadlessMouseReads() { return headless.mouseReads; }
 
 const std::vector<SoundPlayed>& HeadlessSounds() { return headless.sounds; }

@@ -56,4 +56,5 @@ struct HeadlessConfig {
 void UseHeadlessBackend(HeadlessConfig config);
 void UseWindowBackend();  // the default
 int HeadlessFrameCount();
+int HeadlessMouseReads();  // times the platform asked the backend for the mouse
 const std::vector<SoundPlayed>& HeadlessSounds();

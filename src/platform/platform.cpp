@@ -45,6 +45,9 @@ struct Platform {
   WindowSettings settings;
   bool started = false;
   WindowStatus status;
+  // The mouse as read after the latest event check; stale until the first call that needs it.
+  bool mouseFresh = false;
+  int mouseX = 0, mouseY = 0, mouseButtons = 0;
   bool keySet = false;
   std::uint8_t keyR = 0, keyG = 0, keyB = 0;
   SDL_Surface* backBuffer = nullptr;
@@ -118,6 +121,15 @@ void CheckEventsAndWaitWhileInactive() {
     p.backend->WaitAMoment();
     p.backend->CheckEvents(&p.status);
   }
+  p.mouseFresh = false;
+}
+
+// One read of the mouse per event check (one round trip to the window system), however
+// many rules ask before the next.
+void ReadMouseOnce() {
+  if (p.mouseFresh || !p.started) return;
+  p.backend->ReadMouse(&p.mouseX, &p.mouseY, &p.mouseButtons);
+  p.mouseFresh = true;
 }
 
 // Drawing calls look at what the frame's event checks already learned; only a window
@@ -243,6 +255,7 @@ void ChangeWindowMode(int) {}  // always windowed: there is no full-screen mode
 int InitPlatform() {
   SDL_SetMainReady();
   p.status = WindowStatus{};
+  p.mouseFresh = false;
   std::string reason;
   if (!p.backend->Start(p.settings, &reason)) {
     std::fprintf(stderr, "quibbet: cannot start: %s\n", reason.c_str());
@@ -399,12 +412,19 @@ void Flip() {
 }
 
 void GetPointerPosition(int* x, int* y) {
-  if (p.started) p.backend->Pointer(x, y);
+  if (!p.started) return;
+  ReadMouseOnce();
+  *x = p.mouseX;
+  *y = p.mouseY;
 }
 
 long long CalendarTime() { return p.backend->Now(); }
 
-int GetMouseButtons() { return p.started ? p.backend->Buttons() : 0; }
+int GetMouseButtons() {
+  if (!p.started) return 0;
+  ReadMouseOnce();
+  return p.mouseButtons;
+}
 
 int IsKeyHeld(int key) {
   CheckEventsAndWaitWhileInactive();

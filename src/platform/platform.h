@@ -1,6 +1,19 @@
 // The game's only door to the machine: window, drawing, text, input and sound.
 // Everything here is implemented on SDL2; nothing outside src/platform/ includes SDL.
 // All calls come from the game's one thread.
+//
+// What may block:
+// - Flip waits until the next frame is due (kFramesPerSecond).
+// - While the window is not the active one (another window has the focus, or it is
+//   minimised) the event checks wait until it is active again or closed, so the game
+//   stands still: IsKeyHeld, ProcessMessage, ClearScreen and Flip check events, and the
+//   drawing calls wait too when the last check found the window inactive. Sounds already
+//   started play on.
+// - Nothing else waits: loading reads files, input answers from the last event check.
+//
+// Settings that are accepted and change nothing: SetScreenMode's colour depth and refresh
+// rate (the window is always 32-bit and paced to kFramesPerSecond), ChangeWindowMode (the
+// game is always windowed) and SetDrawTarget (the back buffer is the only target).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +32,7 @@ extern "C" int WinMain(InstanceHandle instance, InstanceHandle previous, char* c
 
 using Color = std::uint32_t;
 
+constexpr int kFramesPerSecond = 60;  // Flip presents this many frames a second, on any display
 constexpr int kBackBuffer = -2;  // draw target: the off-screen buffer that Flip shows
 constexpr int kKeyZ = 44;        // key code of Z
 
@@ -43,12 +57,14 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
 void DrawText(int x, int y, const char* text, Color color);
 void DrawFormattedText(int x, int y, Color color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-void Flip();  // presents the back buffer, paced to 60 frames a second
+void Flip();  // presents the back buffer, paced to kFramesPerSecond
 
-// Input, read fresh on every call.
+// Input as it stands at the latest event check: the mouse is read at most once after
+// each check, and every call until the next check answers from that reading, so all the
+// rules of a frame see the same pointer.
 void GetPointerPosition(int* x, int* y);  // client-area pixels, not clamped
 int GetMouseButtons();                    // bits: 1 left, 2 right, 4 middle
-int IsKeyHeld(int key);                   // 1 while held, else 0
+int IsKeyHeld(int key);                   // checks events, then 1 while held, else 0
 
 // The calendar time in seconds, which seeds the game's random numbers.
 long long CalendarTime();

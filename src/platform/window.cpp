@@ -1,47 +1,17 @@
 // The real backend: an SDL window, the mouse and keyboard, SDL_mixer for sound, and
-// frame pacing at 60 a second.
+// frame pacing (pacer.h).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <chrono>
 #include <ctime>
 #include <cstdio>
-#include <thread>
 #include <unordered_map>
 
 #include "backend.h"
+#include "pacer.h"
 #include "platform.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// Frame n is due n * 1e9 / 60 ns after the start: counting frames keeps the remainder.
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000, kFramesPerSecond = 60;
-
-// Paces presentations to 60 a second against an absolute schedule, so that rounding in
-// one frame never accumulates into drift. After a stall (a pause, a slow machine) the
-// schedule restarts rather than rushing frames out to catch up.
-class FramePacer {
- public:
-  void WaitForNextFrame() {
-    Clock::time_point now = Clock::now();
-    Clock::time_point due = start_ + std::chrono::nanoseconds((frames_ + 1) * kNanosPerSecond / kFramesPerSecond);
-    if (!started_ || now > due + std::chrono::nanoseconds(2 * kNanosPerSecond / kFramesPerSecond)) {
-      start_ = now;
-      frames_ = 0;
-      started_ = true;
-      return;
-    }
-    std::this_thread::sleep_until(due);
-    ++frames_;
-  }
-  void Reset() { started_ = false; }
-
- private:
-  Clock::time_point start_;
-  std::int64_t frames_ = 0;
-  bool started_ = false;
-};
 
 class SdlWindow final : public Backend {
  public:
@@ -76,12 +46,9 @@ class SdlWindow final : public Backend {
     }
     width_ = settings.width;
     height_ = settings.height;
-    ChooseVsync();
+    pacer_.Start(ChooseVsync());
     focused_ = true;
     minimized_ = false;
-    pacer_.Reset();
-    lastPresent_ = Clock::time_point{};
-    fastPresents_ = 0;
     ShowBlack();
     OpenAudio();
     return true;
@@ -134,9 +101,9 @@ class SdlWindow final : public Backend {
   }
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
-    if (!vsync_) pacer_.WaitForNextFrame();
+    pacer_.BeforePresent();
     Show(frame, changed, count);
-    if (vsync_) CheckVsyncWaited();
+    pacer_.AfterPresent();
   }
 
   // Sleeps until the window system has something to say (focus back, a close), or at most
@@ -144,30 +111,23 @@ class SdlWindow final : public Backend {
   // second. The event stays queued for the next check.
   void WaitAMoment() override {
     SDL_WaitEventTimeout(nullptr, 100);
-    pacer_.Reset();  // the schedule starts again when play resumes
+    pacer_.Restart();  // the schedule starts again when play resumes
   }
 
   long long Now() override { return static_cast<long long>(std::time(nullptr)); }
 
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-  void Pointer(int* x, int* y) override {
-    int buttons = 0;
-    if (QueryPointer(window_, x, y, &buttons)) return;
+  void ReadMouse(int* x, int* y, int* buttons) override {
+    if (QueryPointer(window_, x, y, buttons)) return;
     // The global position, so that it keeps following the mouse outside the window.
     int windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(x, y);
+    Uint32 held = SDL_GetGlobalMouseState(x, y);
     SDL_GetWindowPosition(window_, &windowX, &windowY);
     *x -= windowX;
     *y -= windowY;
-  }
-
-  int Buttons() override {
-    int x = 0, y = 0, buttons = 0;
-    if (QueryPointer(window_, &x, &y, &buttons)) return buttons;
-    Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
-    return ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
-           ((held & SDL_BUTTON_MMASK) ? 4 : 0);
+    *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
+               ((held & SDL_BUTTON_MMASK) ? 4 : 0);
   }
 
   bool KeyHeld(int key) override {
@@ -216,14 +176,14 @@ class SdlWindow final : public Backend {
     audioOpen_ = true;
   }
 
-  // Vsync only where the display really refreshes at 60 Hz; everywhere else the pacer.
-  void ChooseVsync() {
-    vsync_ = false;
+  // Vsync only where the display really refreshes at our frame rate; everywhere else the
+  // pacer's timer. True when presents wait for the display.
+  bool ChooseVsync() {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate < 59 ||
-        mode.refresh_rate > 61)
-      return;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate < kFramesPerSecond - 1 ||
+        mode.refresh_rate > kFramesPerSecond + 1)
+      return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
@@ -231,22 +191,10 @@ class SdlWindow final : public Backend {
       SDL_GetWindowSize(window_, &w, &h);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     }
-    if (texture_) {
-      vsync_ = true;
-      return;
-    }
+    if (texture_) return true;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-  }
-
-  // Some drivers claim vsync and do not wait; after a few presents that came back far too
-  // soon, pace with the timer instead.
-  void CheckVsyncWaited() {
-    Clock::time_point now = Clock::now();
-    bool tooSoon = lastPresent_ != Clock::time_point{} && now - lastPresent_ < std::chrono::milliseconds(12);
-    lastPresent_ = now;
-    fastPresents_ = tooSoon ? fastPresents_ + 1 : 0;
-    if (fastPresents_ >= 3) vsync_ = false;
+    return false;
   }
 
   // Sends only the changed areas to the window system. The renderer's picture is undefined
@@ -305,11 +253,8 @@ class SdlWindow final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
-  bool vsync_ = false;
   bool focused_ = true, minimized_ = false;
-  FramePacer pacer_;
-  Clock::time_point lastPresent_;
-  int fastPresents_ = 0;
+  FramePacer pacer_{SystemPacerClock()};
   bool audioOpen_ = false;
   int channels_ = 0;
   std::unordered_map<int, LoadedSound> sounds_;

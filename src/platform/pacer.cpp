@@ -1,0 +1,69 @@
+#include "pacer.h"
+
+#include <chrono>
+#include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+class SteadyClock final : public PacerClock {
+ public:
+  std::int64_t Now() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void SleepUntil(std::int64_t due) override {
+#ifdef __EMSCRIPTEN__
+    // A blocking sleep would freeze the page; yield to the browser until the frame is due.
+    std::int64_t left = due - Now();
+    emscripten_sleep(left > 0 ? static_cast<unsigned>((left + 999'999) / 1'000'000) : 0);
+#else
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due)));
+#endif
+  }
+};
+
+}  // namespace
+
+PacerClock& SystemPacerClock() {
+  static SteadyClock clock;
+  return clock;
+}
+
+void FramePacer::Start(bool vsync) {
+  vsync_ = vsync;
+  started_ = false;
+  lastPresent_ = -1;
+  tooSoon_ = 0;
+}
+
+void FramePacer::BeforePresent() {
+  if (vsync_) return;
+  std::int64_t now = clock_.Now();
+  // Frame n is due n / kFramesPerSecond seconds after frame 0: counting frames, not adding
+  // up rounded intervals, keeps the remainder.
+  std::int64_t due = start_ + (frames_ + 1) * 1'000'000'000 / kFramesPerSecond;
+  if (!started_ || now > due + kStallFrames * kFrameNanos) {
+    start_ = now;
+    frames_ = 0;
+    started_ = true;
+    return;
+  }
+  if (now < due) clock_.SleepUntil(due);
+  ++frames_;
+}
+
+void FramePacer::AfterPresent() {
+  if (!vsync_) return;
+  std::int64_t now = clock_.Now();
+  bool tooSoon = lastPresent_ >= 0 && now - lastPresent_ < kTooSoonNanos;
+  lastPresent_ = now;
+  tooSoon_ = tooSoon ? tooSoon_ + 1 : 0;
+  if (tooSoon_ >= kTooSoonInARow) {
+    vsync_ = false;
+    started_ = false;
+  }
+}

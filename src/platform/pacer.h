@@ -1,0 +1,53 @@
+// Frame pacing: presents land on an absolute schedule of kFramesPerSecond, so rounding in
+// one frame never adds up to drift, whatever the display's own refresh rate.
+//
+// The window backend owns one FramePacer and calls it on the game's thread: Start when the
+// window opens (saying whether its presents wait for a 60 Hz vertical blank), BeforePresent
+// and AfterPresent around every present, and Restart after a pause. BeforePresent blocks,
+// through the clock's SleepUntil, until the frame is due; nothing else blocks. Tests drive
+// it with a clock of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "platform.h"
+
+// Monotonic time in nanoseconds, and a way to wait for a moment of it.
+class PacerClock {
+ public:
+  virtual ~PacerClock() = default;
+  virtual std::int64_t Now() = 0;
+  virtual void SleepUntil(std::int64_t due) = 0;
+};
+
+// The machine's steady clock. On the web its sleep hands control back to the browser.
+PacerClock& SystemPacerClock();
+
+class FramePacer {
+ public:
+  static constexpr std::int64_t kFrameNanos = 1'000'000'000 / kFramesPerSecond;  // for tests and figures
+  // A frame later than this behind its time restarts the schedule (a stall, a slow machine)
+  // instead of rushing frames out to catch up.
+  static constexpr int kStallFrames = 2;
+  // Presents that come back this soon after the last one did not wait for a refresh; this
+  // many in a row and the display's vsync is not believed any more.
+  static constexpr std::int64_t kTooSoonNanos = 12'000'000;
+  static constexpr int kTooSoonInARow = 3;
+
+  explicit FramePacer(PacerClock& clock) : clock_(clock) {}
+
+  void Start(bool vsync);
+  void BeforePresent();  // with the timer: sleeps until this frame is due
+  void AfterPresent();   // with vsync: falls back to the timer where presents do not wait
+  void Restart() { started_ = false; }  // the next frame starts a new schedule
+  bool vsync() const { return vsync_; }
+
+ private:
+  PacerClock& clock_;
+  bool vsync_ = false;
+  bool started_ = false;
+  std::int64_t start_ = 0;   // when frame 0 of the schedule was presented
+  std::int64_t frames_ = 0;  // frames presented since
+  std::int64_t lastPresent_ = -1;
+  int tooSoon_ = 0;
+};

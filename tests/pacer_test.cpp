@@ -1,0 +1,126 @@
+// Frame pacing against a clock the test owns: the schedule, lateness, stalls, pauses and
+// displays whose vsync does not wait.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pacer.h"
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kSecond = 1000 * kMs;
+
+// Time stands still but for the game's work, the sleeps and the display.
+class FakeClock final : public PacerClock {
+ public:
+  std::int64_t now = 5 * kSecond;
+  std::int64_t Now() override { return now; }
+  void SleepUntil(std::int64_t due) override {
+    if (due > now) now = due;
+  }
+};
+
+struct Presents {
+  std::vector<std::int64_t> presents;  // when each frame reached the display
+  bool vsyncAtEnd;
+};
+
+// Presents frames 0..frames-1. Before frame k the game works for work(k); `display` is what
+// a present costs; `pauseBefore` restarts the schedule as a pause does.
+Presents Play(bool vsync, int frames, const std::function<std::int64_t(int)>& work,
+         const std::function<void(FakeClock&)>& display = nullptr, int pauseBefore = -1,
+         std::int64_t pauseLength = 0) {
+  FakeClock clock;
+  FramePacer pacer(clock);
+  pacer.Start(vsync);
+  Presents run;
+  for (int k = 0; k < frames; ++k) {
+    clock.now += work(k);
+    if (k == pauseBefore) {
+      clock.now += pauseLength;
+      pacer.Restart();
+    }
+    pacer.BeforePresent();
+    if (display) display(clock);
+    run.presents.push_back(clock.now);
+    pacer.AfterPresent();
+  }
+  run.vsyncAtEnd = pacer.vsync();
+  return run;
+}
+
+// A frame interval is 1/60 s, give or take the nanosecond that 1e9/60 does not divide.
+bool OneFrameApart(std::int64_t a, std::int64_t b) {
+  std::int64_t gap = b - a;
+  return gap >= 16'666'666 && gap <= 16'666'667;
+}
+
+std::int64_t Steady(int) { return 3 * kMs; }
+
+TEST(Pacer, SixtyFramesASecondOnAnAbsoluteSchedule) {
+  struct Case {
+    std::string name;
+    std::function<std::int64_t(int)> work;
+    int lateFrame;  // the one frame allowed off the schedule, or -1
+  } cases[] = {
+      {"steady work", Steady, -1},
+      {"work near a whole frame", [](int) { return 16 * kMs; }, -1},
+      // Late by 8 ms: presented late, and the next frames are due when they always were.
+      {"one late frame", [](int k) { return k == 100 ? 25 * kMs : 3 * kMs; }, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presents run = Play(false, 3601, c.work);
+    // Frame 3600 lands 60 seconds after frame 0, to the nanosecond: no drift.
+    EXPECT_EQ(run.presents[3600] - run.presents[0], 60 * kSecond) << "3600 frames at 60 a second take 60 s";
+    for (int k = 1; k <= 3600; ++k) {
+      std::int64_t due = run.presents[0] + k * kSecond / 60;
+      if (k == c.lateFrame) {
+        EXPECT_GT(run.presents[k], due) << "frame " << k;
+        continue;
+      }
+      ASSERT_EQ(run.presents[k], due) << "frame " << k << " is off its time";
+    }
+  }
+}
+
+// After a stall or a pause the frames resume one frame apart: none is rushed out to make
+// up for the lost time.
+TEST(Pacer, StallOrPauseRestartsTheScheduleInsteadOfRushing) {
+  struct Case {
+    std::string name;
+    std::function<std::int64_t(int)> work;
+    int pauseBefore;
+  } cases[] = {
+      {"a half-second stall", [](int k) { return k == 50 ? 500 * kMs : 3 * kMs; }, -1},
+      {"a ten-second pause", Steady, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presents run = Play(false, 120, c.work, nullptr, c.pauseBefore, 10 * kSecond);
+    EXPECT_GT(run.presents[50] - run.presents[49], 400 * kMs) << "frame 50 comes after the stall";
+    for (int k = 1; k < 120; ++k) {
+      if (k == 50) continue;
+      ASSERT_TRUE(OneFrameApart(run.presents[k - 1], run.presents[k]))
+          << "frames " << k - 1 << " and " << k << " are " << (run.presents[k] - run.presents[k - 1]) << " ns apart";
+    }
+  }
+}
+
+TEST(Pacer, VsyncIsTrustedOnlyWhilePresentsWait) {
+  // A display that waits for its next 60 Hz refresh, and one that claims to and does not.
+  auto waits = [](FakeClock& clock) { clock.now = (clock.now / (kSecond / 60) + 1) * (kSecond / 60); };
+  Presents real = Play(true, 600, Steady, waits);
+  EXPECT_TRUE(real.vsyncAtEnd);
+  Presents fake = Play(true, 600, Steady, [](FakeClock&) {});
+  EXPECT_FALSE(fake.vsyncAtEnd);
+  // After a few quick presents the timer takes over and paces as it does without vsync.
+  for (int k = 10; k < 600; ++k)
+    ASSERT_TRUE(OneFrameApart(fake.presents[k - 1], fake.presents[k])) << "frame " << k;
+}
+
+}  // namespace
