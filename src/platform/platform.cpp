@@ -34,10 +34,11 @@ struct Image {
   std::vector<Cutout> cutouts;   // keyed cells of a sheet, made on first use
 };
 
-// A run-length-encoded picture blits fast only from its left edge: a rectangle further in
-// makes SDL walk and clip every row's runs (four times slower for the hole sheet). Cells
-// of a sheet are therefore cut out on first use. Only sizeable cells narrower than their
-// sheet are cut, and only a few per picture, so memory stays bounded.
+// A run-length-encoded picture blits fast only from its top left corner: a rectangle
+// further in makes SDL walk and clip every row's runs (four times slower for the hole
+// sheet). Cells of a sheet are therefore cut out on first use, which also spares keying a
+// whole sheet of which a frame shows one cell (the 2.5 MB banner sheet). Only sizeable
+// cells are cut, and only a few per picture, so memory stays bounded.
 constexpr int kCutoutMinSide = 32, kCutoutsPerImage = 16;
 
 struct Platform {
@@ -209,7 +210,7 @@ SDL_Surface* Transparent(Image& image) {
 
 SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
   SDL_Surface* sheet = image.plain;
-  if (!image.hasKey || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
+  if (!image.hasKey || (source.w >= sheet->w && source.h >= sheet->h) || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
       source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
     return nullptr;
   for (const Cutout& cutout : image.cutouts) {
