@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <condition_variable>
 #include <ctime>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 
 #include "backend.h"
@@ -12,6 +14,56 @@
 #include "platform.h"
 
 namespace {
+
+// The audio device's thread wakes every buffer (11.6 ms) to mix, silence too: a few tenths
+// of a per cent of a core, which is most of what the game costs while it is paused. So
+// while the game is paused and no voice plays, the thread waits instead, at the end of the
+// mixer's callback, until play resumes or the game calls the mixer. (In play it keeps its
+// beat: a recording of the game's sound, as the tests make, stays in step with the clock.)
+// SDL holds the mixer's lock over the callback, so every mixer call once the device is
+// open goes through Call(), which wakes the thread first and keeps it awake until the call
+// is done.
+class MixerNap {
+ public:
+  void Install() {
+#ifndef __EMSCRIPTEN__  // on the web the browser calls the mixer on the game's own thread
+    Mix_SetPostMix(&MixerNap::AfterMixing, this);
+#endif
+  }
+  void AllowWhilePaused(bool paused) {
+    if (paused == paused_) return;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      paused_ = paused;
+    }
+    wake_.notify_one();
+  }
+  template <typename Function>
+  void Call(Function call) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ++calls_;
+    }
+    wake_.notify_one();
+    call();
+    std::lock_guard<std::mutex> hold(lock_);
+    --calls_;
+  }
+
+ private:
+  // On the audio thread, the mixer's lock held.
+  static void AfterMixing(void* self, Uint8*, int) {
+    auto* nap = static_cast<MixerNap*>(self);
+    if (Mix_Playing(-1) > 0) return;
+    std::unique_lock<std::mutex> hold(nap->lock_);
+    nap->wake_.wait(hold, [nap] { return !nap->paused_ || nap->calls_ > 0; });
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool paused_ = false;  // the game is paused: the thread may nap
+  int calls_ = 0;        // the game's calls into the mixer under way
+};
 
 class SdlWindow final : public Backend {
  public:
@@ -56,9 +108,11 @@ class SdlWindow final : public Backend {
 
   void Stop() override {
     if (audioOpen_) {
-      Mix_HaltChannel(-1);
-      for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
-      Mix_CloseAudio();
+      nap_.Call([this] {
+        Mix_HaltChannel(-1);
+        for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
+        Mix_CloseAudio();
+      });
       Mix_Quit();
       audioOpen_ = false;
     }
@@ -91,6 +145,7 @@ class SdlWindow final : public Backend {
       }
     }
     status->active = focused_ && !minimized_;
+    nap_.AllowWhilePaused(!status->active);
   }
 
   SDL_Surface* WindowFrame(Uint32 format) override {
@@ -138,20 +193,22 @@ class SdlWindow final : public Backend {
 
   bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) override {
     if (!audioOpen_) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = nullptr;
+    nap_.Call([&] { chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1); });
     if (!chunk) {
       std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, Mix_GetError());
       return false;
     }
     sounds_[sound] = {chunk, channels_};
     channels_ += voices;
-    Mix_AllocateChannels(channels_);
+    nap_.Call([this] { Mix_AllocateChannels(channels_); });
     return true;
   }
 
   void PlayVoice(int sound, int voice) override {
     auto found = sounds_.find(sound);
-    if (found != sounds_.end()) Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0);
+    if (found == sounds_.end()) return;
+    nap_.Call([&] { Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0); });
   }
 
  private:
@@ -173,6 +230,7 @@ class SdlWindow final : public Backend {
       return;
     }
     Mix_AllocateChannels(0);
+    nap_.Install();
     audioOpen_ = true;
   }
 
@@ -256,6 +314,7 @@ class SdlWindow final : public Backend {
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_{SystemPacerClock()};
   bool audioOpen_ = false;
+  MixerNap nap_;
   int channels_ = 0;
   std::unordered_map<int, LoadedSound> sounds_;
 };
