@@ -43,7 +43,7 @@ taskset -apc "$CPU" "$XVFB_PID" >/dev/null
 echo "game, its X server on vCPU $CPU; clickers on $OTHERS"
 
 # CPU time of all of a process's threads, in ns (more precise than /proc/PID/stat's ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 # measure NAME SECONDS: CPU of the program and of the X server over that long, with the load.
 measure() {
   local g0 x0 t0 g1 x1 t1

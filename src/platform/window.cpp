@@ -17,15 +17,20 @@ namespace {
 
 // The audio device's thread wakes every buffer (11.6 ms) to mix, silence too: a few tenths
 // of a per cent of a core, which is most of what the game costs while it is paused. So
-// while the game is paused and no voice plays, the thread waits instead, at the end of the
-// mixer's callback, until play resumes or the game calls the mixer. (In play it keeps its
-// beat: a recording of the game's sound, as the tests make, stays in step with the clock.)
+// once no voice has played for a while, or at once while the game is paused, the thread
+// waits instead, at the end of the mixer's callback, until the game calls the mixer (or
+// play resumes). The next sound then starts a buffer later than it would have. Shorter
+// silences keep their beat, so a recording of the game's sound (as the tests make) stays
+// in step with the clock over them.
 // SDL holds the mixer's lock over the callback, so every mixer call once the device is
 // open goes through Call(), which wakes the thread first and keeps it awake until the call
 // is done.
 class MixerNap {
  public:
+  static constexpr Uint64 kQuietMs = 1500;  // silence in play before the thread naps
+
   void Install() {
+    lastSound_ = SDL_GetTicks64();
 #ifndef __EMSCRIPTEN__  // on the web the browser calls the mixer on the game's own thread
     Mix_SetPostMix(&MixerNap::AfterMixing, this);
 #endif
@@ -54,15 +59,21 @@ class MixerNap {
   // On the audio thread, the mixer's lock held.
   static void AfterMixing(void* self, Uint8*, int) {
     auto* nap = static_cast<MixerNap*>(self);
-    if (Mix_Playing(-1) > 0) return;
+    Uint64 now = SDL_GetTicks64();
+    if (Mix_Playing(-1) > 0) {
+      nap->lastSound_ = now;
+      return;
+    }
+    bool quiet = now - nap->lastSound_ >= kQuietMs;
     std::unique_lock<std::mutex> hold(nap->lock_);
-    nap->wake_.wait(hold, [nap] { return !nap->paused_ || nap->calls_ > 0; });
+    nap->wake_.wait(hold, [nap, quiet] { return nap->calls_ > 0 || (!quiet && !nap->paused_); });
   }
 
   std::mutex lock_;
   std::condition_variable wake_;
-  bool paused_ = false;  // the game is paused: the thread may nap
+  bool paused_ = false;  // the game is paused
   int calls_ = 0;        // the game's calls into the mixer under way
+  Uint64 lastSound_ = 0;  // audio thread only, once installed
 };
 
 class SdlWindow final : public Backend {
