@@ -75,17 +75,16 @@ play_circus() {
 }
 
 # click_around SECONDS X... : presses and releases the left button at each point in turn
-# (x,y pairs), a press about every 0.15 s, from the other vCPU(s).
+# (x,y pairs), a press about every 0.15 s, from the other vCPU(s). One xdotool reads the
+# whole script: a new X client for every click would cost the X server more than the game.
 click_around() {
   local seconds=$1; shift
-  local points=("$@") end=$(($(date +%s) + seconds)) i=0
-  while [ "$(date +%s)" -lt "$end" ]; do
-    taskset -c "$OTHERS" xdotool mousemove --window "$GAME_WINDOW" ${points[$((i % ${#points[@]}))]} mousedown 1
-    sleep 0.05
-    taskset -c "$OTHERS" xdotool mouseup 1
-    sleep 0.1
-    i=$((i + 1))
+  local points=("$@") i script=
+  for ((i = 0; i < seconds * 20 / 3; i++)); do
+    script+="mousemove --window $GAME_WINDOW ${points[$((i % ${#points[@]}))]} mousedown 1 sleep 0.05 mouseup 1 sleep 0.1
+"
   done
+  taskset -c "$OTHERS" xdotool - <<<"$script"
 }
 HOLES=("216 224" "400 224" "584 224" "124 362" "308 362" "492 362" "676 362" "216 500" "400 500" "584 500")
 # Across circuslinux's ring: the see-saw follows the pointer, a click launches or flips.
