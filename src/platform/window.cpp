@@ -30,50 +30,55 @@ class MixerNap {
   static constexpr Uint64 kQuietMs = 1500;  // silence in play before the thread naps
 
   void Install() {
-    lastSound_ = SDL_GetTicks64();
+    s_.lastSound = SDL_GetTicks64();
 #ifndef __EMSCRIPTEN__  // on the web the browser calls the mixer on the game's own thread
     Mix_SetPostMix(&MixerNap::AfterMixing, this);
 #endif
   }
   void AllowWhilePaused(bool paused) {
-    if (paused == paused_) return;
+    if (paused == s_.paused) return;
     {
-      std::lock_guard<std::mutex> hold(lock_);
-      paused_ = paused;
+      std::lock_guard<std::mutex> hold(s_.lock);
+      s_.paused = paused;
     }
-    wake_.notify_one();
+    s_.wake.notify_one();
   }
   template <typename Function>
   void Call(Function call) {
     {
-      std::lock_guard<std::mutex> hold(lock_);
-      ++calls_;
+      std::lock_guard<std::mutex> hold(s_.lock);
+      ++s_.calls;
     }
-    wake_.notify_one();
+    s_.wake.notify_one();
     call();
-    std::lock_guard<std::mutex> hold(lock_);
-    --calls_;
+    std::lock_guard<std::mutex> hold(s_.lock);
+    --s_.calls;
   }
 
  private:
   // On the audio thread, the mixer's lock held.
   static void AfterMixing(void* self, Uint8*, int) {
-    auto* nap = static_cast<MixerNap*>(self);
+    State& s = static_cast<MixerNap*>(self)->s_;
     Uint64 now = SDL_GetTicks64();
     if (Mix_Playing(-1) > 0) {
-      nap->lastSound_ = now;
+      s.lastSound = now;
       return;
     }
-    bool quiet = now - nap->lastSound_ >= kQuietMs;
-    std::unique_lock<std::mutex> hold(nap->lock_);
-    nap->wake_.wait(hold, [nap, quiet] { return nap->calls_ > 0 || (!quiet && !nap->paused_); });
+    bool quiet = now - s.lastSound >= kQuietMs;
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.wake.wait(hold, [&s, quiet] { return s.calls > 0 || (!quiet && !s.paused); });
   }
 
-  std::mutex lock_;
-  std::condition_variable wake_;
-  bool paused_ = false;  // the game is paused
-  int calls_ = 0;        // the game's calls into the mixer under way
-  Uint64 lastSound_ = 0;  // audio thread only, once installed
+  struct State {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool paused = false;  // the game is paused
+    int calls = 0;        // the game's calls into the mixer under way
+    Uint64 lastSound = 0;  // audio thread only, once installed
+  };
+  // Never destroyed: when the X server goes away Xlib ends the process from inside a call,
+  // and the exit must not wait on a condition the napping audio thread still waits on.
+  State& s_ = *new State;
 };
 
 class SdlWindow final : public Backend {
