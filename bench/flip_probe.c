@@ -1,7 +1,10 @@
-/* A probe preloaded into the unchanged game (LD_PRELOAD) for the whole-process figures.
+/* A probe preloaded into the unchanged game (LD_PRELOAD) for the whole-process figures,
+ * and into circuslinux, the game it is compared with.
  *
- * It wraps the calls that hand a frame to the screen (SDL_UpdateWindowSurface,
- * SDL_RenderPresent) and notes when each returned; it wraps SDL_OpenAudioDevice to note
+ * It wraps the calls that hand a frame to the screen (SDL 2's SDL_UpdateWindowSurface,
+ * SDL_UpdateWindowSurfaceRects and SDL_RenderPresent; SDL 1.2's SDL_Flip, SDL_UpdateRect
+ * and SDL_UpdateRects, which circuslinux calls) and notes when each returned, once per
+ * outermost call; it wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
  * wraps Mix_PlayChannel to note when a hit sound was asked for. At exit it writes what it
  * noted to the file named by FLIP_PROBE_OUT, as text, one record a line:
@@ -55,25 +58,68 @@ static void* Next(const char* name) {
   return f;
 }
 
+/* SDL 1.2's calls may call one another, or SDL 2's; only the outermost is a frame. */
+static __thread int depth;
+
 static void NoteFlip(void) {
   int n = atomic_fetch_add(&flipCount, 1);
   if (n < MAX_FLIPS) flips[n] = Now(CLOCK_MONOTONIC);
   if (n < 2) cpuAtFlip[n] = Now(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+/* Calls the real function as CALL, noting a flip when it was the outermost. */
+#define FLIP(CALL) \
+  do {             \
+    ++depth;       \
+    CALL;          \
+    if (--depth == 0) NoteFlip(); \
+  } while (0)
+
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static int (*real)(SDL_Window*);
   if (!real) real = (int (*)(SDL_Window*))Next("SDL_UpdateWindowSurface");
-  int result = real(window);
-  NoteFlip();
+  int result;
+  FLIP(result = real(window));
+  return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  static int (*real)(SDL_Window*, const SDL_Rect*, int);
+  if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))Next("SDL_UpdateWindowSurfaceRects");
+  int result;
+  FLIP(result = real(window, rects, count));
   return result;
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
   if (!real) real = (void (*)(SDL_Renderer*))Next("SDL_RenderPresent");
-  real(renderer);
-  NoteFlip();
+  FLIP(real(renderer));
+}
+
+/* SDL 1.2, declared here: its header clashes with SDL 2's. */
+int SDL_Flip(void* screen);
+void SDL_UpdateRect(void* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+void SDL_UpdateRects(void* screen, int count, void* rects);
+
+int SDL_Flip(void* screen) {
+  static int (*real)(void*);
+  if (!real) real = (int (*)(void*))Next("SDL_Flip");
+  int result;
+  FLIP(result = real(screen));
+  return result;
+}
+
+void SDL_UpdateRect(void* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+  static void (*real)(void*, Sint32, Sint32, Uint32, Uint32);
+  if (!real) real = (void (*)(void*, Sint32, Sint32, Uint32, Uint32))Next("SDL_UpdateRect");
+  FLIP(real(screen, x, y, w, h));
+}
+
+void SDL_UpdateRects(void* screen, int count, void* rects) {
+  static void (*real)(void*, int, void*);
+  if (!real) real = (void (*)(void*, int, void*))Next("SDL_UpdateRects");
+  FLIP(real(screen, count, rects));
 }
 
 /* Runs the mixer, then, if a play is waiting for its first mix, notes this one. */

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Reads what bench/run.sh collected and prints the table of figures: the median over
-the runs, and whether it meets its goal. Usage: report.py RESULTS_DIR RUNS"""
+"""Reads what bench/run.sh collected and prints the table of goals: for each figure the
+game's median over the runs, circuslinux's from the same run, and whether the goal is met.
+Usage: report.py RESULTS_DIR RUNS STARTS"""
 import json
 import statistics
 import sys
 from pathlib import Path
 
-out, runs = Path(sys.argv[1]), int(sys.argv[2])
+out, runs, starts = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 FRAME_MS = 1000 / 60
+med = statistics.median
 
 
 def percentile(values, fraction):
@@ -29,100 +31,115 @@ def probe(path):
     return rec
 
 
-rows = []  # (figure, measured, goal, met)
+rows = []  # (figure, goal, game, circuslinux, met)
 
 
-def row(name, value, unit, goal_text, met, note=""):
-    rows.append((name, f"{value:.3f} {unit}".strip() + (f" ({note})" if note else ""), goal_text, met))
+def row(name, goal, game, circus="", met=None):
+    rows.append((name, goal, game, circus, "" if met is None else ("yes" if met else "NO")))
 
 
 # Frame cost, from the timedemo's median aggregate.
 bench = json.loads((out / "timedemo.json").read_text())["benchmarks"]
-med = {b["run_name"]: b for b in bench if b.get("aggregate_name") == "median"}
-if not med:  # a single repetition has no aggregates
-    med = {b["run_name"]: b for b in bench}
-td = next(v for k, v in med.items() if k.startswith("BM_TimedemoRound"))
-row("frame cost, mean", td["mean_ms"], "ms", "<= 0.15 ms", td["mean_ms"] <= 0.15, f"CPU {td['cpu_mean_ms']:.3f} ms")
-row("frame cost, p99", td["p99_ms"], "ms", "<= 0.3 ms", td["p99_ms"] <= 0.3, f"CPU {td['cpu_p99_ms']:.3f} ms")
+agg = {b["run_name"]: b for b in bench if b.get("aggregate_name") == "median"}
+if not agg:  # a single repetition has no aggregates
+    agg = {b["run_name"]: b for b in bench}
+td = next(v for k, v in agg.items() if k.startswith("BM_TimedemoRound"))
+row("frame cost, mean (timedemo)", "<= 0.087 ms", f"{td['mean_ms']:.3f} ms (CPU {td['cpu_mean_ms']:.3f})", "",
+    td["cpu_mean_ms"] <= 0.087)
+row("frame cost, p99 (timedemo)", "<= 0.3 ms", f"{td['p99_ms']:.3f} ms (CPU {td['cpu_p99_ms']:.3f})", "",
+    td["cpu_p99_ms"] <= 0.3)
 
-# Pacing: 3600 intervals from the first frame of play.
-means, p99s, drifts, startups, startup_cpu, hwms = [], [], [], [], [], []
-latencies, play_latencies, buffers = [], [], []
+# CPU: each line "name program_ns xserver_ns wall_ns load hwm_kb".
+cpu = {}
+loads = []
+for line in (out / "cpu").read_text().split("\n"):
+    f = line.split()
+    if f:
+        wall = int(f[3])
+        cpu.setdefault(f[0], []).append((100 * int(f[1]) / wall, 100 * int(f[2]) / wall))
+        loads.append(float(f[4]))
+
+
+def share(name, which):
+    return med(x[which] for x in cpu[name])
+
+
+g, c = share("game-play", 0), share("circus-play", 0)
+row("CPU while playing, the program", "<= 0.9 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.9 and g < c)
+g, c = share("game-play", 1), share("circus-play", 1)
+row("CPU while playing, the X server", "<= 0.6 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.6 and g < c)
+g, c = share("game-pause", 0), share("circus-pause", 0)
+row("CPU paused (another window active)", "<= 0.3 %", f"{g:.2f} %", f"{c:.2f} % (plays on)", g <= 0.3)
+g, c = share("game-pause", 1), share("circus-pause", 1)
+row("CPU paused, the X server", "", f"{g:.2f} %", f"{c:.2f} %")
+
+
+# Start-up: from the launch to the first frame of the program on screen (the game's
+# second present: its first is the black window it opens with), and the CPU time by then.
+def startup(program, flip):
+    walls, cpus = [], []
+    for i in range(1, starts + 1):
+        rec = probe(out / f"start-{program}{i}.probe")
+        t0 = int((out / f"start-{program}{i}.t0").read_text())
+        real, mono = rec["clock"]
+        walls.append((real + rec["flip"][flip] - mono - t0) / 1e6)
+        cpus.append(rec["cpu_first_frames"][flip] / 1e6)
+    return med(walls), med(cpus), max(walls)
+
+
+gw, gc, gmax = startup("game", 1)
+cw, cc, cmax = startup("circus", 0)
+row(f"exec to first frame, median of {starts}", "<= 90 ms, < circuslinux",
+    f"{gw:.0f} ms (CPU {gc:.0f} ms, max {gmax:.0f})", f"{cw:.0f} ms (CPU {cc:.0f} ms, max {cmax:.0f})",
+    gw <= 90 and gw < cw)
+
+# Peak resident set over the whole run of each (the probe reads it as the program exits).
+g = med(probe(out / f"round{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
+c = med(probe(out / f"circus{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
+row("peak resident set", "<= 20 MB", f"{g:.1f} MB", f"{c:.1f} MB", g <= 20)
+
+# Pacing over the 3600 frames of play. Frames that change nothing are not sent, and the
+# lead-in changes only every 60 frames; in play every frame changes (the clock's text), so
+# play is the run of 3600 flips that follows the lead-in's last gap of 30 frames or more.
+means, p99s, drifts, latencies, buffers = [], [], [], [], []
 for r in range(1, runs + 1):
     rec = probe(out / f"round{r}.probe")
     flips = rec["flip"]
-    first = 1 + 180  # flip 0 is the black window; then 180 frames of lead-in
-    span = flips[first:first + 3601]
-    if len(span) == 3601:
+    gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
+    span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else []
+    if len(span) == 3600:
         intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
         means.append(statistics.mean(intervals))
         p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
-        half = len(intervals) // 2
-        drifts.append(((span[-1] - span[0]) / 1e6 - 3600 * FRAME_MS,
-                       statistics.mean(intervals[half:]) - statistics.mean(intervals[:half])))
-    hwms.append(rec["hwm_kb"][0] / 1024)
+        drifts.append((span[-1] - span[0]) / 1e6 - 3599 * FRAME_MS)
     # Hit sounds: from the start of the click's frame (the flip before the play call) to
     # the end of the mixer callback that carried the sound's first samples.
-    for play, mix in zip(rec["play"], rec["mix"]):
-        frame_start = max(f for f in flips if f <= play[0])
+    for played, mix in zip(rec["play"], rec["mix"]):
+        frame_start = max(f for f in flips if f <= played[0])
         latencies.append((mix[1] - frame_start) / 1e6)
-        play_latencies.append((mix[1] - play[0]) / 1e6)
     if "audio" in rec:
         buffers.append(rec["audio"][2])
-for kind in ("round", "pause"):
-    for r in range(1, runs + 1):
-        rec = probe(out / f"{kind}{r}.probe")
-        t0 = int((out / f"{kind}{r}.t0").read_text())
-        real, mono = rec["clock"]
-        startups.append((real + rec["flip"][1] - mono - t0) / 1e6)
-        startup_cpu.append(rec["cpu_first_frames"][1] / 1e6)
-
 if means:
-    m = statistics.median(means)
-    row("pacing, mean interval", m, "ms", "16.667 ms +- 0.1 %", abs(m - FRAME_MS) <= FRAME_MS * 0.001)
-    p = statistics.median(p99s)
-    row("pacing, p99 of |interval - 16.667|", p, "ms", "<= 2 ms", p <= 2)
-    d = statistics.median([x[0] for x in drifts])
-    h = statistics.median([x[1] for x in drifts])
-    row("pacing, drift over 3600 frames", d, "ms", "none (< 1 frame)", abs(d) < FRAME_MS,
-        f"2nd half minus 1st half mean {h:+.4f} ms")
+    m, p, d = med(means), med(p99s), med(drifts)
+    row("pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
+        abs(m - FRAME_MS) <= FRAME_MS * 0.001)
+    row("pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
+    row("pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
 else:
-    rows.append(("pacing", "round too short", "", False))
-
-
-def cpu(kind):
-    shares = []
-    for r in range(1, runs + 1):
-        ticks, hz, seconds = map(int, (out / f"{kind}{r}.cpu").read_text().split())
-        shares.append(100 * ticks / hz / seconds)
-    return statistics.median(shares)
-
-
-c = cpu("round")
-row("CPU while playing", c, "%", "<= 3 % of a core", c <= 3)
-c = cpu("pause")
-row("CPU while paused", c, "%", "<= 0.5 % of a core", c <= 0.5)
-s = statistics.median(startups)
-row("start-up to first game frame", s, "ms", "<= 100 ms", s <= 100,
-    f"CPU {statistics.median(startup_cpu):.0f} ms, max {max(startups):.0f} ms")
-m = statistics.median(hwms)
-row("peak resident set", m, "MB", "<= 30 MB", m <= 30)
-if buffers:
-    b = statistics.median(buffers)
-    row("audio buffer granted", b, "frames", "<= 1024", b <= 1024)
+    row("pacing", "", "no run of 3600 frames of play found", "", False)
 if latencies:
-    l = statistics.median(latencies)
-    row("click frame -> first sample mixed", l, "ms", "<= 25 ms", l <= 25,
-        f"{len(latencies)} hits, max {max(latencies):.1f} ms; from the play call {statistics.median(play_latencies):.1f} ms")
+    l = med(latencies)
+    row("click's frame to its sound's first samples mixed", "<= 25 ms",
+        f"{l:.1f} ms ({len(latencies)} hits, max {max(latencies):.1f})", "", l <= 25)
 else:
-    rows.append(("click frame -> first sample mixed", "no hits", "<= 25 ms", False))
+    row("click's frame to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
+if buffers:
+    row("audio buffer granted (512 asked)", "<= 1024 frames", f"{med(buffers):.0f}", "", med(buffers) <= 1024)
 
 # The figures in wall time depend on what else the machine runs: say how busy it was.
-loads = [float(x) for x in (out / "loadavg").read_text().split()]
 cores = len([l for l in Path("/proc/cpuinfo").read_text().split("\n") if l.startswith("processor")])
 print(f"load average during the window runs: {min(loads):.1f} to {max(loads):.1f} on {cores} cores")
-
-width = max(len(r[0]) for r in rows)
-print(f"\n{'figure':<{width}}  {'goal':<20}  {'met':<4}  median of {runs} run(s)")
-for name, value, goal, met in rows:
-    print(f"{name:<{width}}  {goal:<20}  {'yes' if met else 'NO':<4}  {value}")
+head = ("figure", "goal", "Quibbet", "circuslinux", "met")
+widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(5)]
+for r in [head] + rows:
+    print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())

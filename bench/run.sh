@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds a Release build with the benchmarks, measures every figure and prints the table
-# of goals with the median of a few runs. Run by hand; takes a few minutes (each round
-# in a real window lasts 68 s). RUNS=n sets the number of runs (default 3).
+# Builds a Release build with the benchmarks, measures every figure side by side with
+# circuslinux (a small SDL game from Debian) and prints the table of goals with the median
+# of a few runs. Run by hand; takes about ten minutes (each round of the game in a real
+# window lasts 68 s).
+#   RUNS=n     runs of each measurement (default 3)
+#   STARTS=n   start-ups of each program (default 7)
+#   CPU=n      the vCPU that each program and the X server share (default the last one);
+#              the clickers run on the others
+#   GAME=path  measure another build of the game (an older commit, say) the same way
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-RUNS=${RUNS:-3}
+RUNS=${RUNS:-3} STARTS=${STARTS:-7}
+CPU=${CPU:-$(($(nproc) - 1))}
+OTHERS=$(seq -s, 0 $(($(nproc) - 1)) | sed "s/\b$CPU\b,\?//; s/,$//")
+OTHERS=${OTHERS:-$CPU}
 BUILD=$ROOT/build/bench
 . scripts/packages.sh
-scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" python3
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" python3 circuslinux
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF -DQUIBBET_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" >/dev/null
+cmake --build "$BUILD" -j2 >/dev/null
 OUT=$(mktemp -d /tmp/quibbet-bench-XXXXXX)
 echo "results in $OUT"
 
@@ -18,65 +27,124 @@ echo "== frame cost: timedemo, $RUNS repetitions"
 "$BUILD/bench/timedemo" --benchmark_repetitions="$RUNS" --benchmark_format=json --benchmark_out_format=json \
   --benchmark_out="$OUT/timedemo.json" >/dev/null
 
-# The real window under a private X server; the probe is preloaded into the unchanged game.
-PROJECT_ROOT=$ROOT QUIBBET=$BUILD/quibbet
+# Real windows under one private X server; the probe is preloaded into the unchanged
+# programs. circuslinux is set-group-id (its score file), which makes the loader ignore
+# LD_PRELOAD: a plain copy of it runs instead.
+PROJECT_ROOT=$ROOT
+GAME=${GAME:-$BUILD/quibbet}
+CIRCUS=$OUT/circuslinux
+cp /usr/games/circuslinux "$CIRCUS"
+mkdir -p "$OUT/home"  # circuslinux keeps its options there
 PROBE=$BUILD/bench/flip_probe.so
+XCLOSE=$BUILD/bench/xclose
 source tests/xvfb_lib.sh
 start_xvfb
-TICKS=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }  # user + system
+taskset -apc "$CPU" "$XVFB_PID" >/dev/null
+echo "game, its X server on vCPU $CPU; clickers on $OTHERS"
 
-# launch NAME: starts the game with the probe; the launch time goes to NAME.t0.
+# CPU time of all of a process's threads, in ns (more precise than /proc/PID/stat's ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
+# measure NAME SECONDS: CPU of the program and of the X server over that long, with the load.
+measure() {
+  local g0 x0 t0 g1 x1 t1
+  g0=$(cpu_ns "$GAME_PID") x0=$(cpu_ns "$XVFB_PID") t0=$(date +%s%N)
+  sleep "$2"
+  g1=$(cpu_ns "$GAME_PID") x1=$(cpu_ns "$XVFB_PID") t1=$(date +%s%N)
+  echo "$1 $((g1 - g0)) $((x1 - x0)) $((t1 - t0)) $(cut -d' ' -f1 /proc/loadavg) \
+$(awk '/VmHWM/ {print $2}' "/proc/$GAME_PID/status")" >>"$OUT/cpu"
+}
+
+# launch PROGRAM NAME: starts a program on the shared vCPU with the probe; the launch time
+# goes to NAME.t0.
 launch() {
-  date +%s%N >"$OUT/$1.t0"
-  start_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$1.probe"
+  local program=$1 name=$2
+  if [ "$program" = game ]; then QUIBBET=$GAME WINDOW_NAME='^Quibbet$'; else QUIBBET=$CIRCUS WINDOW_NAME='^Circus Linux!$'; fi
+  date +%s%N >"$OUT/$name.t0"
+  GAME_RUNNER="taskset -c $CPU" start_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$name.probe" HOME="$OUT/home"
 }
-
-# click_holes SECONDS: presses and releases the left button over the holes in turn.
-click_holes() {
-  local holes=("216 224" "400 224" "584 224" "124 362" "308 362" "492 362" "676 362" "216 500" "400 500" "584 500")
-  local end=$(($(date +%s) + $1)) i=0
-  while [ "$(date +%s)" -lt "$end" ]; do
-    xdotool mousemove --window "$GAME_WINDOW" ${holes[$((i % 10))]} mousedown 1
-    sleep 0.05
-    xdotool mouseup 1
-    sleep 0.1
-    i=$((i + 1))
-  done
+# close: ends the program as the window's close box does, so the probe writes its notes.
+close() {
+  "$XCLOSE" "$GAME_WINDOW" 2>/dev/null || true
+  wait_game 20
 }
-
-for run in $(seq "$RUNS"); do
-  echo "== round $run/$RUNS: a whole round in the window, clicking for the first 30 s of play"
-  launch "round$run"
-  sleep 4  # past the 3 s lead-in
-  click_holes 30 &
-  clicker=$!
+# play_circus: from circuslinux's title screen into a one-player game.
+play_circus() {
+  sleep 1.5
+  xdotool mousemove --window "$GAME_WINDOW" 135 296 click 1
   sleep 1
-  a=$(cpu_ticks); sleep 10; b=$(cpu_ticks)
-  echo "$(((b - a))) $TICKS 10" >"$OUT/round$run.cpu"
-  cut -d' ' -f1 /proc/loadavg >>"$OUT/loadavg"
-  wait "$clicker"
-  wait_game 120
-  [ "$GAME_STATUS" = 0 ] || fail "round $run: exit status $GAME_STATUS"
+}
 
-  echo "== pause $run/$RUNS: another window active for 10 s"
-  launch "pause$run"
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
-  sleep 4
-  xmessage -geometry 120x40+0+0 "another window" &
-  other=$!
+# click_around SECONDS X... : presses and releases the left button at each point in turn
+# (x,y pairs), a press about every 0.15 s, from the other vCPU(s). One xdotool reads the
+# whole script: a new X client for every click would cost the X server more than the game.
+click_around() {
+  local seconds=$1; shift
+  local points=("$@") i script=
+  for ((i = 0; i < seconds * 20 / 3; i++)); do
+    script+="mousemove --window $GAME_WINDOW ${points[$((i % ${#points[@]}))]} mousedown 1 sleep 0.05 mouseup 1 sleep 0.1
+"
+  done
+  taskset -c "$OTHERS" xdotool - <<<"$script"
+}
+HOLES=("216 224" "400 224" "584 224" "124 362" "308 362" "492 362" "676 362" "216 500" "400 500" "584 500")
+# Across circuslinux's ring: the see-saw follows the pointer, a click launches or flips.
+RING=("80 420" "200 420" "320 420" "440 420" "560 420" "440 420" "320 420" "200 420")
+
+# focus_other: another window takes the focus (the game pauses; circuslinux plays on).
+focus_other() {
+  xmessage -geometry 120x40+900+0 "another window" 2>/dev/null &
+  OTHER=$!
+  local other_window
   other_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^xmessage$' | head -1) || fail "no xmessage window"
   xdotool windowfocus --sync "$other_window" 2>/dev/null || xdotool windowfocus "$other_window"
   sleep 1
-  a=$(cpu_ticks); sleep 10; b=$(cpu_ticks)
-  echo "$(((b - a))) $TICKS 10" >"$OUT/pause$run.cpu"
-  cut -d' ' -f1 /proc/loadavg >>"$OUT/loadavg"
-  kill "$other"
-  wait "$other" 2>/dev/null || true
-  hold_z
-  wait_game 10
-  xdotool keyup z
-  [ "$GAME_STATUS" = 0 ] || fail "pause $run: exit status $GAME_STATUS"
+}
+unfocus_other() { kill "$OTHER"; wait "$OTHER" 2>/dev/null || true; }
+
+for run in $(seq "$RUNS"); do
+  # The programs take turns, each first in every other run.
+  order=(game circus); [ $((run % 2)) = 0 ] && order=(circus game)
+  for program in "${order[@]}"; do
+    echo "== run $run/$RUNS: $program, 20 s of play with clicks, then 10 s with another window active"
+    if [ "$program" = game ]; then
+      launch game "round$run"
+      sleep 4  # past the 3 s lead-in
+      click_around 24 "${HOLES[@]}" &
+      clicker=$!
+      sleep 2
+      measure "game-play" 20
+      wait "$clicker"
+      wait_game 120  # the whole round, for its pacing and hit sounds
+      [ "$GAME_STATUS" = 0 ] || fail "round $run: exit status $GAME_STATUS"
+      launch game "pause$run"
+      xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+      sleep 4
+    else
+      launch circus "circus$run"
+      play_circus
+      click_around 23 "${RING[@]}" &
+      clicker=$!
+      sleep 1
+      measure "circus-play" 20
+      wait "$clicker"
+      close
+      launch circus "circuspause$run"
+      play_circus
+    fi
+    focus_other
+    measure "$program-pause" 10
+    unfocus_other
+    close
+  done
 done
 
-python3 bench/report.py "$OUT" "$RUNS"
+echo "== $STARTS start-ups of each, taking turns"
+for i in $(seq "$STARTS"); do
+  for program in game circus; do
+    launch "$program" "start-$program$i"
+    sleep 1
+    close
+  done
+done
+
+python3 bench/report.py "$OUT" "$RUNS" "$STARTS"

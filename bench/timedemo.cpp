@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <numeric>
 #include <vector>
 
@@ -27,30 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr long long kSeed = 1700000000;
 
-// The player's input for every frame of one round.
-struct Demo {
-  std::map<int, ScriptedInput> inputs;
-  int frames = 0;
-};
-
-replay::Player* g_player = nullptr;
-
-Demo RecordDemo() {
-  fixture::AssetDir assets(fixture::ReadablePictures());
-  replay::Player player;
-  g_player = &player;
-  HeadlessConfig config;
-  config.calendarTime = kSeed;
-  config.input = [](int frame, int) { return g_player->Input(frame); };
-  config.onFlip = [](const PresentedFrame& f) { g_player->Watch(f); };
-  UseHeadlessBackend(config);
-  WinMain(nullptr, nullptr, nullptr, 0);
-  g_player = nullptr;
-  return Demo{player.inputs, HeadlessFrameCount()};
-}
-
-const Demo& TheDemo() {
-  static const Demo demo = RecordDemo();
+const replay::Demo& TheDemo() {
+  static const replay::Demo demo = replay::RecordDemo(kSeed);
   return demo;
 }
 
@@ -73,26 +50,12 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-std::vector<FlipTime>* g_flips = nullptr;
-const Demo* g_demo = nullptr;
-
 // Plays the demo once on the real art; the time of every presented frame goes to `flips`.
-int PlayDemo(const Demo& demo, std::vector<FlipTime>* flips) {
+int PlayDemo(const replay::Demo& demo, std::vector<FlipTime>* flips) {
   InProjectRoot root;
   flips->clear();
   flips->reserve(demo.frames + 16);
-  g_flips = flips;
-  g_demo = &demo;
-  HeadlessConfig config;
-  config.calendarTime = kSeed;
-  config.input = [](int frame, int) {
-    auto found = g_demo->inputs.find(frame);
-    return found == g_demo->inputs.end() ? ScriptedInput{} : found->second;
-  };
-  config.onFlip = [](const PresentedFrame&) { g_flips->push_back({Clock::now(), ThreadCpuMs()}); };
-  UseHeadlessBackend(config);
-  WinMain(nullptr, nullptr, nullptr, 0);
-  return HeadlessFrameCount();
+  return replay::PlayDemo(demo, kSeed, [flips](const PresentedFrame&) { flips->push_back({Clock::now(), ThreadCpuMs()}); });
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -106,7 +69,7 @@ double Percentile(std::vector<double> values, double fraction) {
 // and the counters give the cost of one frame in milliseconds: wall time, which a busy
 // machine inflates, and the CPU time of the game's thread, which it does not.
 void BM_TimedemoRound(benchmark::State& state) {
-  const Demo& demo = TheDemo();
+  const replay::Demo& demo = TheDemo();
   std::vector<FlipTime> flips;
   std::vector<double> costs, cpuCosts;
   for (auto _ : state) {

@@ -2,12 +2,13 @@
 // would: each presented frame's pixels and the text drawn in it. The round runs in a
 // directory holding fixture::ReadablePictures(), so that the player can read the holes,
 // the gauge and the token without the game's art.
-// Used by the replay test and by the timedemo benchmark.
+// Used by the replay and changed-areas tests and by the timedemo benchmark.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,5 +187,42 @@ class Player {
     return pick < 0 ? At(last_.x, last_.y, 0) : AimAt(pick);
   }
 };
+
+// One round as the player played it on the fixture pictures. Its input, frame by frame, is
+// a demo: replayed with the same seed on any pictures, the rules take the same path.
+struct Demo {
+  Player player;
+  int frames = 0;
+};
+
+inline Demo RecordDemo(long long seed) {
+  AssetDir assets(ReadablePictures());
+  Demo demo;
+  HeadlessConfig config;
+  config.calendarTime = seed;
+  config.input = [&demo](int frame, int) { return demo.player.Input(frame); };
+  config.onFlip = [&demo](const PresentedFrame& f) { demo.player.Watch(f); };
+  UseHeadlessBackend(config);
+  WinMain(nullptr, nullptr, nullptr, 0);
+  demo.frames = HeadlessFrameCount();
+  return demo;
+}
+
+// Replays a demo headless in the working directory, on the pictures found there; returns
+// the number of frames presented.
+inline int PlayDemo(const Demo& demo, long long seed, std::function<void(const PresentedFrame&)> onFlip,
+                    bool composeWhole = false) {
+  HeadlessConfig config;
+  config.calendarTime = seed;
+  config.input = [&demo](int frame, int) {
+    auto found = demo.player.inputs.find(frame);
+    return found == demo.player.inputs.end() ? ScriptedInput{} : found->second;
+  };
+  config.onFlip = std::move(onFlip);
+  config.composeWhole = composeWhole;
+  UseHeadlessBackend(config);
+  WinMain(nullptr, nullptr, nullptr, 0);
+  return HeadlessFrameCount();
+}
 
 }  // namespace replay

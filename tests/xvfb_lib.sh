@@ -21,7 +21,8 @@ XVFB_PIDS=()
 # start_game [ENV=VALUE ...]: runs the game from the project root, as from a terminal (INT
 # and TERM at their defaults whatever the caller ignores); output in $GAME_ERR. GAME_DIR
 # (the working directory), GAME_RUNNER (a command that runs $QUIBBET, such as wine) and
-# WINDOW_TIMEOUT (seconds for the window to appear) change that.
+# WINDOW_TIMEOUT (seconds for the window to appear) change that; WINDOW_NAME (a pattern for
+# xdotool, default the game's caption) finds another program's window.
 start_game() {
   GAME_ERR=$(mktemp)
   (cd "${GAME_DIR:-$PROJECT_ROOT}" &&
@@ -32,7 +33,7 @@ start_game() {
   # SDL may replace its first window as it sets up drawing: take the one that stays.
   local found previous= tries=0
   while :; do
-    found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name '^Quibbet$' 2>/dev/null | tail -1) || found=
+    found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name "${WINDOW_NAME:-^Quibbet$}" 2>/dev/null | tail -1) || found=
     [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q IsViewable && [ "$found" = "$previous" ] && break
     previous=$found tries=$((tries + 1))
     [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"

@@ -30,9 +30,16 @@ class Backend {
   virtual void CheckEvents(WindowStatus* status) = 0;
   // The surface the window itself shows, in `format` and of the screen's size, where the
   // frame can be drawn straight into it; nullptr: the platform keeps its own back buffer.
-  // Asked again every frame, since the window system may replace it.
+  // Asked again at every flip, since the window system may replace it.
   virtual SDL_Surface* WindowFrame(Uint32 /*format*/) { return nullptr; }
-  virtual void Present(SDL_Surface* backBuffer) = 0;
+  // Called by Flip once a frame, after the event check: waits for the frame's time (the
+  // pacer, or the display's vertical blank) and shows `frame`, which holds the whole
+  // picture; only the `count` areas in `changed` differ from what was last presented
+  // (none: the picture stands as it is, but the wait is still made).
+  virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
+  // True: every flip draws the frame whole rather than only where it changed. The headless
+  // tests use it to get the reference that the changed areas are compared with.
+  virtual bool ComposesWhole() const { return false; }
   virtual void WaitAMoment() = 0;  // while inactive, between event checks
   virtual void ShowCursor(bool show) = 0;
   // The pointer (client-area pixels, not clamped) and the buttons held (1 left, 2 right,

@@ -13,6 +13,7 @@ class Headless final : public Backend {
   int mouseReads = 0;
   ScriptedInput input;
   std::vector<DrawnText> texts;
+  std::vector<ChangedArea> changed;
   std::vector<SoundPlayed> sounds;
 
   bool Start(const WindowSettings&, std::string* reason) override {
@@ -34,15 +35,18 @@ class Headless final : public Backend {
     if (!input.active) ++inactiveChecks;
   }
 
-  void Present(SDL_Surface* backBuffer) override {
+  void Present(SDL_Surface* frame, const SDL_Rect* areas, int count) override {
     if (config.onFlip) {
-      config.onFlip(PresentedFrame{frames, static_cast<const std::uint32_t*>(backBuffer->pixels),
-                                   backBuffer->pitch / 4, texts});
+      changed.clear();
+      for (int i = 0; i < count; ++i) changed.push_back({areas[i].x, areas[i].y, areas[i].w, areas[i].h});
+      config.onFlip(PresentedFrame{frames, static_cast<const std::uint32_t*>(frame->pixels), frame->pitch / 4,
+                                   texts, changed});
     }
     texts.clear();
     ++frames;
   }
 
+  bool ComposesWhole() const override { return config.composeWhole; }
   void WaitAMoment() override {}
   long long Now() override { return config.calendarTime; }
   void ShowCursor(bool) override {}

@@ -30,11 +30,16 @@ struct SoundPlayed {
   int voice;
 };
 
+struct ChangedArea {
+  int x, y, w, h;
+};
+
 struct PresentedFrame {
   int index;                // 0 for the first frame presented
   const std::uint32_t* pixels;  // 0x00RRGGBB, 800 x 600, row after row
   int pitch;                // pixels from one row to the next
   const std::vector<DrawnText>& texts;  // text drawn since the previous flip
+  const std::vector<ChangedArea>& changed;  // what was drawn and shown anew in this flip
   std::uint32_t Pixel(int x, int y) const { return pixels[y * pitch + x] & 0xFFFFFF; }
 };
 
@@ -45,6 +50,7 @@ struct HeadlessConfig {
   std::function<void(const PresentedFrame&)> onFlip;  // may be empty
   bool failInit = false;  // InitPlatform fails as it would without a display
   long long calendarTime = 1;  // what CalendarTime answers, and so the game's seed
+  bool composeWhole = false;   // draw every frame whole, not only where it changed
 };
 
 void UseHeadlessBackend(HeadlessConfig config);

@@ -1,5 +1,9 @@
 // The platform operations, shared by both backends: back buffer, images, text, sound
 // decoding, the pause, and the dispatch of everything the backend does differently.
+//
+// The drawing calls of a frame are recorded, not drawn: Flip compares the frame's list of
+// blits with the one on screen and draws and presents only the areas that differ
+// (compose.h). The back buffer keeps the last frame between flips.
 #include "platform.h"
 
 #include <SDL.h>
@@ -12,6 +16,7 @@
 
 #include "asset_file.h"
 #include "backend.h"
+#include "compose.h"
 
 namespace {
 
@@ -29,10 +34,11 @@ struct Image {
   std::vector<Cutout> cutouts;   // keyed cells of a sheet, made on first use
 };
 
-// A run-length-encoded picture blits fast only from its left edge: a rectangle further in
-// makes SDL walk and clip every row's runs (four times slower for the hole sheet). Cells
-// of a sheet are therefore cut out on first use. Only sizeable cells narrower than their
-// sheet are cut, and only a few per picture, so memory stays bounded.
+// A run-length-encoded picture blits fast only from its top left corner: a rectangle
+// further in makes SDL walk and clip every row's runs (four times slower for the hole
+// sheet). Cells of a sheet are therefore cut out on first use, which also spares keying a
+// whole sheet of which a frame shows one cell (the 2.5 MB banner sheet). Only sizeable
+// cells are cut, and only a few per picture, so memory stays bounded.
 constexpr int kCutoutMinSide = 32, kCutoutsPerImage = 16;
 
 struct Platform {
@@ -47,7 +53,12 @@ struct Platform {
   std::uint8_t keyR = 0, keyG = 0, keyB = 0;
   SDL_Surface* backBuffer = nullptr;
   bool ownBackBuffer = false;  // else it is the window's own surface
-  bool clearPending = false;  // ClearScreen was called and its fill not yet done
+  bool clearPending = false;  // ClearScreen was called and its fill not yet recorded
+  bool cleared = false;       // ClearScreen began this frame; else it draws over the last
+  std::vector<Blit> frame;    // the frame being drawn
+  std::vector<Blit> shown;    // what the back buffer holds, if shownKnown
+  bool shownKnown = false;
+  std::vector<SDL_Rect> changed;  // this flip's areas to draw and present
   std::vector<Image> images;
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
   TTF_Font* font = nullptr;
@@ -64,13 +75,22 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_BGR888;  // 0x00BBGGRR
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
 #endif
 
-// The clear is done when the first drawing needs it. A frame that begins with an opaque
-// picture covering the whole buffer (the background) never needs it: that draw alone
-// leaves every pixel as clear-then-draw would, without filling 2 MB first.
+SDL_Rect Whole(SDL_Surface* surface) { return SDL_Rect{0, 0, surface->w, surface->h}; }
+
+// The clear is recorded when the first drawing needs it. A frame that begins with an
+// opaque picture covering the whole buffer (the background) never needs it: that draw
+// alone leaves every pixel as clear-then-draw would, without filling 2 MB first.
 void FinishClear() {
   if (!p.clearPending) return;
   p.clearPending = false;
-  if (p.backBuffer) SDL_FillRect(p.backBuffer, nullptr, 0);
+  p.frame.push_back(Blit{nullptr, {}, 0, 0, false, 0, Whole(p.backBuffer)});
+}
+
+// Adds a blit to the frame; one that lands wholly off the screen draws nothing.
+void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted = false, Uint32 tint = 0) {
+  Blit blit{surface, source, x, y, tinted, tint, {}};
+  SDL_Rect reach{x, y, source.w, source.h}, screen = Whole(p.backBuffer);
+  if (SDL_IntersectRect(&reach, &screen, &blit.area)) p.frame.push_back(blit);
 }
 
 bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
@@ -196,7 +216,7 @@ SDL_Surface* Transparent(Image& image) {
 
 SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
   SDL_Surface* sheet = image.plain;
-  if (!image.hasKey || source.w >= sheet->w || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
+  if (!image.hasKey || (source.w >= sheet->w && source.h >= sheet->h) || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
       source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
     return nullptr;
   for (const Cutout& cutout : image.cutouts) {
@@ -254,6 +274,7 @@ int InitPlatform() {
     return -1;
   }
   SDL_FillRect(p.backBuffer, nullptr, 0);
+  p.shownKnown = false;
   OpenDefaultFont();
   p.started = true;
   return 0;
@@ -269,6 +290,10 @@ void ShutDownPlatform() {
   p.backBuffer = nullptr;
   p.ownBackBuffer = false;
   p.clearPending = false;
+  p.cleared = false;
+  p.frame.clear();
+  p.shown.clear();
+  p.shownKnown = false;
   p.backend->Stop();
   p.keySet = false;
   p.started = false;
@@ -318,8 +343,10 @@ int LoadImage(const char* path) {
 
 void ClearScreen() {
   CheckEventsAndWaitWhileInactive();
-  if (p.backBuffer && !p.ownBackBuffer) UseWindowFrameOrOwnBuffer();
-  if (p.backBuffer) p.clearPending = true;
+  if (!p.backBuffer) return;
+  p.frame.clear();
+  p.cleared = true;
+  p.clearPending = true;
 }
 
 void DrawImage(int x, int y, int image, int transparent) {
@@ -329,8 +356,7 @@ void DrawImage(int x, int y, int image, int transparent) {
   SDL_Surface* surface = transparent ? Transparent(*found) : found->plain;
   if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
   FinishClear();
-  SDL_Rect dest{x, y, 0, 0};
-  SDL_BlitSurface(surface, nullptr, p.backBuffer, &dest);
+  Record(surface, Whole(surface), x, y);
 }
 
 void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int height, int image,
@@ -340,12 +366,11 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
   if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
   FinishClear();
   SDL_Rect source{srcX, srcY, width, height};
-  SDL_Rect dest{destX, destY, 0, 0};
   if (SDL_Surface* cell = transparent ? KeyedCell(*found, source) : nullptr) {
-    SDL_BlitSurface(cell, nullptr, p.backBuffer, &dest);
+    Record(cell, Whole(cell), destX, destY);
     return;
   }
-  SDL_BlitSurface(transparent ? Transparent(*found) : found->plain, &source, p.backBuffer, &dest);
+  Record(transparent ? Transparent(*found) : found->plain, source, destX, destY);
 }
 
 void DrawText(int x, int y, const char* text, Color color) {
@@ -358,9 +383,7 @@ void DrawText(int x, int y, const char* text, Color color) {
   while (*s) {
     SDL_Surface* glyph = Glyph(NextCodepoint(s));
     if (!glyph) continue;
-    SDL_SetSurfaceColorMod(glyph, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-    SDL_Rect dest{x, y, 0, 0};
-    SDL_BlitSurface(glyph, nullptr, p.backBuffer, &dest);
+    Record(glyph, Whole(glyph), x, y, true, color & 0xFFFFFF);
     x += glyph->w;
   }
 }
@@ -376,8 +399,23 @@ void DrawFormattedText(int x, int y, Color color, const char* format, ...) {
 
 void Flip() {
   CheckEventsAndWaitWhileInactive();
+  if (!p.backBuffer) return;
   FinishClear();
-  if (p.backBuffer) p.backend->Present(p.backBuffer);
+  // The window system may have replaced its surface; a new one holds no known frame.
+  SDL_Surface* before = p.backBuffer;
+  if (!p.ownBackBuffer && !UseWindowFrameOrOwnBuffer()) return;
+  if (p.backBuffer != before) p.shownKnown = false;
+  static const std::vector<Blit> kNothing;
+  if (!p.cleared) ChangedAreas(kNothing, p.frame, &p.changed);  // drawn over the last frame
+  else if (!p.shownKnown || p.backend->ComposesWhole()) p.changed.assign(1, Whole(p.backBuffer));
+  else ChangedAreas(p.shown, p.frame, &p.changed);
+  Compose(p.frame, p.changed, p.backBuffer);
+  p.backend->Present(p.backBuffer, p.changed.data(), static_cast<int>(p.changed.size()));
+  // A frame drawn over the last one is not a list of its own: the next starts whole.
+  p.shownKnown = p.cleared;
+  std::swap(p.shown, p.frame);
+  p.frame.clear();
+  p.cleared = false;
 }
 
 void GetPointerPosition(int* x, int* y) {

@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <unordered_map>
 
 #ifdef __EMSCRIPTEN__
@@ -39,6 +41,72 @@ EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, in
   ctx.putImageData(image, 0, 0, x, y, w, h);
 });
 #endif
+
+// The audio device's thread wakes every buffer (11.6 ms) to mix, silence too: a few tenths
+// of a per cent of a core, which is most of what the game costs while it is paused. So
+// once no voice has played for a while, or at once while the game is paused, the thread
+// waits instead, at the end of the mixer's callback, until the game calls the mixer (or
+// play resumes). The next sound then starts a buffer later than it would have. Shorter
+// silences keep their beat, so a recording of the game's sound (as the tests make) stays
+// in step with the clock over them.
+// SDL holds the mixer's lock over the callback, so every mixer call once the device is
+// open goes through Call(), which wakes the thread first and keeps it awake until the call
+// is done.
+class MixerNap {
+ public:
+  static constexpr Uint64 kQuietMs = 1500;  // silence in play before the thread naps
+
+  void Install() {
+    s_.lastSound = SDL_GetTicks64();
+#ifndef __EMSCRIPTEN__  // on the web the browser calls the mixer on the game's own thread
+    Mix_SetPostMix(&MixerNap::AfterMixing, this);
+#endif
+  }
+  void AllowWhilePaused(bool paused) {
+    if (paused == s_.paused) return;
+    {
+      std::lock_guard<std::mutex> hold(s_.lock);
+      s_.paused = paused;
+    }
+    s_.wake.notify_one();
+  }
+  template <typename Function>
+  void Call(Function call) {
+    {
+      std::lock_guard<std::mutex> hold(s_.lock);
+      ++s_.calls;
+    }
+    s_.wake.notify_one();
+    call();
+    std::lock_guard<std::mutex> hold(s_.lock);
+    --s_.calls;
+  }
+
+ private:
+  // On the audio thread, the mixer's lock held.
+  static void AfterMixing(void* self, Uint8*, int) {
+    State& s = static_cast<MixerNap*>(self)->s_;
+    Uint64 now = SDL_GetTicks64();
+    if (Mix_Playing(-1) > 0) {
+      s.lastSound = now;
+      return;
+    }
+    bool quiet = now - s.lastSound >= kQuietMs;
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.wake.wait(hold, [&s, quiet] { return s.calls > 0 || (!quiet && !s.paused); });
+  }
+
+  struct State {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool paused = false;  // the game is paused
+    int calls = 0;        // the game's calls into the mixer under way
+    Uint64 lastSound = 0;  // audio thread only, once installed
+  };
+  // Never destroyed: when the X server goes away Xlib ends the process from inside a call,
+  // and the exit must not wait on a condition the napping audio thread still waits on.
+  State& s_ = *new State;
+};
 
 class SdlWindow final : public Backend {
  public:
@@ -86,9 +154,11 @@ class SdlWindow final : public Backend {
 
   void Stop() override {
     if (audioOpen_) {
-      Mix_HaltChannel(-1);
-      for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
-      Mix_CloseAudio();
+      nap_.Call([this] {
+        Mix_HaltChannel(-1);
+        for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
+        Mix_CloseAudio();
+      });
       Mix_Quit();
       audioOpen_ = false;
     }
@@ -98,6 +168,7 @@ class SdlWindow final : public Backend {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
+    copiedTo_ = nullptr;
 #ifdef __EMSCRIPTEN__
     // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
     EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
@@ -128,6 +199,7 @@ class SdlWindow final : public Backend {
       }
     }
     status->active = focused_ && !minimized_;
+    nap_.AllowWhilePaused(!status->active);
   }
 
   SDL_Surface* WindowFrame(Uint32 format) override {
@@ -137,9 +209,9 @@ class SdlWindow final : public Backend {
                                                                                                          : nullptr;
   }
 
-  void Present(SDL_Surface* backBuffer) override {
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     pacer_.BeforePresent();
-    Show(backBuffer);
+    Show(frame, changed, count);
     pacer_.AfterPresent();
 #ifdef __EMSCRIPTEN__
     shownTexts.swap(frameTexts_);
@@ -197,20 +269,22 @@ class SdlWindow final : public Backend {
 
   bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) override {
     if (!audioOpen_) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = nullptr;
+    nap_.Call([&] { chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1); });
     if (!chunk) {
       std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, Mix_GetError());
       return false;
     }
     sounds_[sound] = {chunk, channels_};
     channels_ += voices;
-    Mix_AllocateChannels(channels_);
+    nap_.Call([this] { Mix_AllocateChannels(channels_); });
     return true;
   }
 
   void PlayVoice(int sound, int voice) override {
     auto found = sounds_.find(sound);
-    if (found != sounds_.end()) Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0);
+    if (found == sounds_.end()) return;
+    nap_.Call([&] { Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0); });
   }
 
  private:
@@ -232,6 +306,7 @@ class SdlWindow final : public Backend {
       return;
     }
     Mix_AllocateChannels(0);
+    nap_.Install();
     audioOpen_ = true;
   }
 
@@ -256,20 +331,35 @@ class SdlWindow final : public Backend {
     return false;
   }
 
-  void Show(SDL_Surface* frame) {
+  // Sends only the changed areas to the window system. The renderer's picture is undefined
+  // after each present, so with vsync it is drawn whole, from a texture that takes only the
+  // changed areas; a present is made even when nothing changed, since it is what waits.
+  void Show(SDL_Surface* frame, const SDL_Rect* changed, int count) {
     if (texture_) {
-      SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+      for (int i = 0; i < count; ++i) {
+        const SDL_Rect& area = changed[i];
+        SDL_UpdateTexture(texture_, &area, static_cast<Uint8*>(frame->pixels) + area.y * frame->pitch + area.x * 4,
+                          frame->pitch);
+      }
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    if (frame != surface) SDL_BlitSurface(frame, nullptr, surface, nullptr);
+    if (!surface || count == 0) return;
+    SDL_Rect whole{0, 0, frame->w, frame->h};
+    if (frame != surface) {  // a frame of our own: copy it over, whole into a new surface
+      if (surface != copiedTo_) changed = &whole, count = 1;
+      copiedTo_ = surface;
+      for (int i = 0; i < count; ++i) {
+        SDL_Rect from = changed[i], to = changed[i];
+        SDL_BlitSurface(frame, &from, surface, &to);
+      }
+    }
 #ifdef __EMSCRIPTEN__
     ShowChangedRows(surface);
 #else
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurfaceRects(window_, changed, count);
 #endif
   }
 
@@ -334,9 +424,11 @@ class SdlWindow final : public Backend {
   int width_ = 0, height_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_{SystemPacerClock()};
   bool audioOpen_ = false;
+  MixerNap nap_;
   int channels_ = 0;
   std::unordered_map<int, LoadedSound> sounds_;
 #ifdef __EMSCRIPTEN__

@@ -1,0 +1,176 @@
+// The real window shows, pixel for pixel, what drawing each frame whole gives, although
+// each flip sends only the areas that changed. A run of frames through DrawFrame on the
+// game's own art (the pointer moving and pressing, holes changing, the highlight, the
+// banners, the gauge in both modes, the token crossing, the text) is first drawn whole
+// on the headless backend, keeping the frames at a few moments; then it runs in a real
+// window, and at those moments the window's pixels are read back from the X server
+// (XGetImage) and compared. Once, another window covers the game's and goes away: the
+// uncovered part must be drawn again.
+//
+// Run by present_window_test.sh under a private X server; exits 0 when all matched.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/headless.h"
+#include "render/draw_frame.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600, kFrames = 260;
+constexpr const char* kTitle = "Quibbet present test";
+constexpr int kCovered = 200;  // covered before this frame's flip, uncovered after it
+const std::vector<int> kLooks = {0, 1, 30, 61, 119, 150, 185, 201, 202, 215, 259};
+
+// The state of frame f: every layer moves on its own beat.
+struct Scene {
+  int mint[3], ana[kHoles], ami, point, nmal, pwar, kx, ky, mx, my, ki;
+};
+
+Scene SceneAt(int f) {
+  Scene s{};
+  s.mint[0] = f < 200 ? f + 1 : 0;  // the lead-in banners, then none
+  s.mint[1] = f >= 240 ? 0 : 59 - f % 60;
+  s.mint[2] = f >= 240 ? 0 : 4 - f / 60;  // the end banner at 0 and 0
+  for (int i = 0; i < kHoles; ++i) s.ana[i] = (f / (7 + i) + i) % 8;
+  s.ami = (f / 10) % 11 - 1;
+  s.point = f * 7 - 100;
+  s.nmal = f >= 100 && f < 180 ? kModeTokenFlying : f >= 180 && f < 220 ? kModeRapidHit : kModeNormal;
+  s.pwar = f * 3 % 241;
+  s.kx = 800 - (f - 100) * 11, s.ky = 280 + f % 40;
+  s.mx = 60 + f * 7 % 700, s.my = 40 + f * 3 % 540;
+  s.ki = f / 15 % 2 ? f % 15 + 1 : 0;
+  return s;
+}
+
+const char* kFiles[kImages] = {"./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",
+                               "./tool/haiten.bmp", "./tool/ami.bmp",   "./tool/pwaku.bmp",
+                               "./tool/powar.bmp",  "./tool/renda.bmp", "./tool/carsol.bmp"};
+constexpr int kAnax[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
+constexpr int kAnay[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+
+int graph[kImages];
+Color white;
+
+bool Start() {
+  SetWindowTitle(kTitle);
+  SetScreenMode(kWidth, kHeight, 32, 60);
+  if (InitPlatform() == -1) return false;
+  SetTransparentColor(255, 0, 255);
+  white = ColorValue(255, 255, 255);
+  for (int i = 0; i < kImages; ++i) graph[i] = LoadImage(kFiles[i]);
+  return true;
+}
+
+void Draw(int f) {
+  Scene s = SceneAt(f);
+  DrawFrame(s.mint, graph, s.ana, kAnax, kAnay, s.ami, s.point, s.nmal, s.pwar, s.kx, s.ky, s.mx, s.my, s.ki,
+            white);
+}
+
+::Window FindWindow(Display* display, ::Window under) {
+  char* name = nullptr;
+  if (XFetchName(display, under, &name) && name) {
+    bool found = std::strcmp(name, kTitle) == 0;
+    XFree(name);
+    if (found) return under;
+  }
+  ::Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+  ::Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i]);
+  if (children) XFree(children);
+  return found;
+}
+
+// Compares the window's pixels with the frame; prints the first difference.
+bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>& frame, int f) {
+  XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  if (!image) {
+    std::printf("FAIL: frame %d: cannot read the window back\n", f);
+    return false;
+  }
+  int differing = 0, firstX = 0, firstY = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if ((XGetPixel(image, x, y) & 0xFFFFFF) != frame[y * kWidth + x] && differing++ == 0) firstX = x, firstY = y;
+  if (differing) {
+    std::printf("FAIL: frame %d: %d pixels differ from the frame drawn whole, the first at %d,%d: %06lx, not %06x\n",
+                f, differing, firstX, firstY, XGetPixel(image, firstX, firstY) & 0xFFFFFF,
+                frame[firstY * kWidth + firstX]);
+  }
+  XDestroyImage(image);
+  return differing == 0;
+}
+
+}  // namespace
+
+int main() {
+  // The reference: every frame drawn whole, kept at the moments looked at.
+  std::map<int, std::vector<std::uint32_t>> reference;
+  HeadlessConfig config;
+  config.composeWhole = true;
+  config.onFlip = [&](const PresentedFrame& frame) {
+    if (std::find(kLooks.begin(), kLooks.end(), frame.index) == kLooks.end()) return;
+    std::vector<std::uint32_t>& pixels = reference[frame.index];
+    pixels.resize(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = frame.Pixel(x, y);
+  };
+  UseHeadlessBackend(config);
+  if (!Start()) return 2;
+  for (int f = 0; f < kFrames; ++f) Draw(f);
+  ShutDownPlatform();
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("FAIL: no X display\n");
+    return 1;
+  }
+  UseWindowBackend();
+  if (!Start()) return 1;
+  ::Window window = FindWindow(display, DefaultRootWindow(display));
+  if (!window) {
+    std::printf("FAIL: no window titled %s\n", kTitle);
+    return 1;
+  }
+  // Focus given, not following the pointer: the cover must not make the game inactive.
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  ::Window cover = 0;
+  bool ok = true;
+  int flips = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f == kCovered) {  // a window over most of the game's, with its own white
+      XSetWindowAttributes attributes;
+      attributes.override_redirect = True;
+      attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+      cover = XCreateWindow(display, DefaultRootWindow(display), x + 50, y + 40, 700, 520, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+      XMapRaised(display, cover);
+      XSync(display, False);
+    }
+    Draw(f);
+    ++flips;
+    if (f == kCovered) {
+      XDestroyWindow(display, cover);
+      XSync(display, False);
+    }
+    if (std::find(kLooks.begin(), kLooks.end(), f) != kLooks.end()) ok = Matches(display, window, reference[f], f) && ok;
+  }
+  ShutDownPlatform();
+  XCloseDisplay(display);
+  std::printf("%s: %d frames, %zu looked at\n", ok ? "PASS" : "FAIL", flips, kLooks.size());
+  return ok ? 0 : 1;
+}
