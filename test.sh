@@ -18,8 +18,8 @@ cmake --build build/test -j"$(nproc)"
 # The Windows and web packages take many minutes the first time (their libraries are built
 # from Debian's sources; seconds when up to date). They build one after the other in the
 # background while the tests that do not need them run; their tests, and the one that
-# installs the Linux package with apt-get, run at the end. Each test builds its package
-# again (seconds when up to date) and fails if it cannot.
+# installs the Linux package with apt-get, run at the end. wine_window and deb_window build
+# their package again (seconds when up to date); web_window plays the site built here.
 PACKAGE_TESTS='^(wine_window|web_window|deb_window)$'
 set -m  # the background builds get a process group of their own, stopped with test.sh
 (

@@ -9,14 +9,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-echo "== package"
-if ! "$PROJECT_ROOT/package-linux.sh" >"$WORK/package.log" 2>&1; then
-  tail -n 60 "$WORK/package.log" >&2
-  fail "package-linux.sh failed"
-fi
-debs=("$PROJECT_ROOT"/build/linux/quibbet_*_"$(dpkg --print-architecture)".deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not one package in build/linux: ${debs[*]}"
-DEB=${debs[0]}
+source "$(dirname "$0")/deb_lib.sh"
+make_deb
 echo "$DEB"
 
 echo "== contents"
