@@ -42,7 +42,29 @@ bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::stri
   return true;
 }
 
-SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, std::string* reason) {
+namespace {
+
+// The common case, 24 bits a pixel and uncompressed, straight into a 32-bit picture:
+// SDL's loader would make a 24-bit picture first and the conversion a second copy, each
+// of them fresh memory; this is most of the game's start-up time spent on its pictures.
+SDL_Surface* DecodeRgb24(const std::vector<std::uint8_t>& bytes, std::int64_t offset, int width, int height,
+                         bool topDown, Uint32 format) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+  if (!surface) return nullptr;
+  const SDL_PixelFormat& f = *surface->format;
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = bytes.data() + offset + rowBytes * (topDown ? y : height - 1 - y);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < width; ++x, from += 3)
+      to[x] = (Uint32{from[2]} << f.Rshift) | (Uint32{from[1]} << f.Gshift) | (Uint32{from[0]} << f.Bshift);
+  }
+  return surface;
+}
+
+}  // namespace
+
+SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, std::string* reason) {
   // SDL allocates what the header asks for before it reads a pixel, so check the size first.
   if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') {
     *reason = "not a BMP image";
@@ -69,15 +91,28 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, std::string* reas
     *reason = "pixel data cut short";
     return nullptr;
   }
-  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = in ? SDL_LoadBMP_RW(in, 1) : nullptr;
+  SDL_PixelFormat* target = SDL_AllocFormat(format);
+  bool direct = target && target->BytesPerPixel == 4 && target->Amask == 0 && target->Rloss == 0 &&
+                target->Gloss == 0 && target->Bloss == 0 && infoSize >= 40 && bits == 24 && compression == 0 &&
+                offset >= 14 + infoSize;
+  SDL_FreeFormat(target);
+  SDL_Surface* surface = nullptr;
+  if (direct) {
+    surface = DecodeRgb24(bytes, offset, static_cast<int>(width), static_cast<int>(height < 0 ? -height : height),
+                          height < 0, format);
+  } else if (SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+    if (SDL_Surface* loaded = SDL_LoadBMP_RW(in, 1)) {
+      surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
   if (!surface) *reason = SDL_GetError();
   return surface;
 }
 
-SDL_Surface* LoadBmpFile(const char* path, std::string* reason) {
+SDL_Surface* LoadBmpFile(const char* path, Uint32 format, std::string* reason) {
   std::vector<std::uint8_t> bytes;
-  return ReadAssetFile(path, &bytes, reason) ? DecodeBmp(bytes, reason) : nullptr;
+  return ReadAssetFile(path, &bytes, reason) ? DecodeBmp(bytes, format, reason) : nullptr;
 }
 
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason) {

@@ -324,10 +324,7 @@ Color ColorValue(int r, int g, int b) {
 int LoadImage(const char* path) {
   if (!p.started) return -1;
   std::string reason;
-  SDL_Surface* loaded = LoadBmpFile(path, &reason);
-  SDL_Surface* plain = loaded ? SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0) : nullptr;
-  if (loaded && !plain) reason = SDL_GetError();
-  SDL_FreeSurface(loaded);
+  SDL_Surface* plain = LoadBmpFile(path, kPixelFormat, &reason);
   if (!plain) {
     Warn(std::string("cannot load image ") + path + ": " + reason);
     return -1;

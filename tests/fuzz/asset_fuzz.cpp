@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> bytes(data, data + size);
   std::string reason;
 #ifdef FUZZ_BMP
-  if (SDL_Surface* surface = DecodeBmp(bytes, &reason)) SDL_FreeSurface(surface);
+  if (SDL_Surface* surface = DecodeBmp(bytes, SDL_PIXELFORMAT_RGB888, &reason)) SDL_FreeSurface(surface);
 #else
   CheckWav(bytes, &reason);
 #endif
