@@ -173,7 +173,6 @@ class SdlWindow final : public Backend {
     // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
     EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
     shownTexts.clear();
-    shownFrame_.clear();  // the next window starts from nothing shown
 #endif
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -357,45 +356,15 @@ class SdlWindow final : public Backend {
       }
     }
 #ifdef __EMSCRIPTEN__
-    ShowChangedRows(surface);
+    // SDL would copy the whole frame to the canvas every time, and the browser would
+    // composite it all again: only the changed areas go.
+    for (int i = 0; i < count; ++i)
+      quibbet_put_rows(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, changed[i].x, changed[i].y,
+                       changed[i].w, changed[i].h);
 #else
     SDL_UpdateWindowSurfaceRects(window_, changed, count);
 #endif
   }
-
-#ifdef __EMSCRIPTEN__
-  // SDL would copy the whole frame to the canvas every time, and the browser would composite
-  // it all again; most of a frame is what the last one showed. Only runs of changed rows go,
-  // each as narrow as its changes: the browser's GPU process does half the work.
-  void ShowChangedRows(SDL_Surface* surface) {
-    const int width = surface->w, height = surface->h, words = surface->pitch / 4;
-    const auto* pixels = static_cast<const Uint32*>(surface->pixels);
-    if (shownFrame_.size() != static_cast<std::size_t>(words) * height) {
-      shownFrame_.assign(static_cast<std::size_t>(words) * height, 0);
-      shownValid_ = false;
-    }
-    int top = -1, left = width, right = 0;
-    for (int y = 0; y <= height; ++y) {
-      const Uint32* row = pixels + static_cast<std::size_t>(y) * words;
-      Uint32* shown = shownFrame_.data() + static_cast<std::size_t>(y) * words;
-      bool changed = y < height && (!shownValid_ || std::memcmp(row, shown, width * 4) != 0);
-      if (changed) {
-        int x0 = 0, x1 = width;
-        while (shownValid_ && row[x0] == shown[x0]) ++x0;
-        while (shownValid_ && row[x1 - 1] == shown[x1 - 1]) --x1;
-        std::memcpy(shown + x0, row + x0, (x1 - x0) * 4);
-        if (top < 0) top = y;
-        left = std::min(left, x0);
-        right = std::max(right, x1);
-        continue;
-      }
-      if (top < 0) continue;
-      quibbet_put_rows(pixels, words, left, top, right - left, y - top);
-      top = -1, left = width, right = 0;
-    }
-    shownValid_ = true;
-  }
-#endif
 
   // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
   // hundreds of fresh pages at start-up.
@@ -433,8 +402,6 @@ class SdlWindow final : public Backend {
   std::unordered_map<int, LoadedSound> sounds_;
 #ifdef __EMSCRIPTEN__
   std::string frameTexts_;  // the texts drawn for the coming frame, one a line
-  std::vector<Uint32> shownFrame_;  // what the canvas shows, for ShowChangedRows
-  bool shownValid_ = false;
 #endif
 };
 
