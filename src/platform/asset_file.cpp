@@ -44,31 +44,61 @@ bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::stri
 
 namespace {
 
-// The common case, 24 bits a pixel and uncompressed, straight into a 32-bit picture:
-// SDL's loader would make a 24-bit picture first and the conversion a second copy, each
-// of them fresh memory; this is most of the game's start-up time spent on its pictures.
-SDL_Surface* DecodeRgb24(const std::vector<std::uint8_t>& bytes, std::int64_t offset, int width, int height,
-                         bool topDown, Uint32 format) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-  if (!surface) return nullptr;
-  const SDL_PixelFormat& f = *surface->format;
+// The common case, 24 bits a pixel and uncompressed, is converted a row at a time: SDL's
+// loader would make a 24-bit picture first and the conversion a second copy, each of them
+// fresh memory, most of the game's start-up time spent on its pictures.
+bool DecodeRgb24(const std::vector<std::uint8_t>& bytes, std::int64_t offset, int width, int height, bool topDown,
+                 const SDL_PixelFormat& f, BmpRows* rows) {
+  if (!rows->Begin(width, height)) return false;
+  std::vector<Uint32> row(width);
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* from = bytes.data() + offset + rowBytes * (topDown ? y : height - 1 - y);
-    auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < width; ++x, from += 3)
-      to[x] = (Uint32{from[2]} << f.Rshift) | (Uint32{from[1]} << f.Gshift) | (Uint32{from[0]} << f.Bshift);
+      row[x] = (Uint32{from[2]} << f.Rshift) | (Uint32{from[1]} << f.Gshift) | (Uint32{from[0]} << f.Bshift);
+    rows->Row(y, row.data());
   }
-  return surface;
+  return true;
 }
+
+// Everything else goes through SDL's loader and a conversion.
+bool DecodeWithSdl(const std::vector<std::uint8_t>& bytes, Uint32 format, BmpRows* rows) {
+  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = in ? SDL_LoadBMP_RW(in, 1) : nullptr;
+  SDL_Surface* converted = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  bool ok = converted && rows->Begin(converted->w, converted->h);
+  for (int y = 0; ok && y < converted->h; ++y)
+    rows->Row(y, reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(converted->pixels) +
+                                                  y * converted->pitch));
+  SDL_FreeSurface(converted);
+  return ok;
+}
+
+// Rows into a picture of their own.
+class SurfaceRows final : public BmpRows {
+ public:
+  explicit SurfaceRows(Uint32 format) : format_(format) {}
+  bool Begin(int width, int height) override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format_);
+    return surface != nullptr;
+  }
+  void Row(int y, const Uint32* pixels) override {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, pixels, surface->w * 4);
+  }
+  SDL_Surface* surface = nullptr;
+
+ private:
+  Uint32 format_;
+};
 
 }  // namespace
 
-SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, std::string* reason) {
+bool DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, BmpRows* rows, std::string* reason) {
   // SDL allocates what the header asks for before it reads a pixel, so check the size first.
   if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') {
     *reason = "not a BMP image";
-    return nullptr;
+    return false;
   }
   std::int32_t infoSize = ReadLittleEndian(bytes, 14, 4);
   int field = infoSize == 12 ? 2 : 4;  // the old OS/2 header has 16-bit sides
@@ -76,7 +106,7 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, st
   std::int64_t height = ReadLittleEndian(bytes, 18 + field, field);
   if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide || height < -kMaxSide) {
     *reason = "image size " + std::to_string(width) + " x " + std::to_string(height) + " out of range";
-    return nullptr;
+    return false;
   }
   // Uncompressed pixels must all be in the file, or a tiny file could claim 8192 x 8192.
   auto field32 = [&](std::size_t at, int size) -> std::int64_t {
@@ -89,30 +119,29 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, st
   bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain or bit fields
   if (uncompressed && offset + rowBytes * (height < 0 ? -height : height) > static_cast<std::int64_t>(bytes.size())) {
     *reason = "pixel data cut short";
-    return nullptr;
+    return false;
   }
   SDL_PixelFormat* target = SDL_AllocFormat(format);
-  bool direct = target && target->BytesPerPixel == 4 && target->Amask == 0 && target->Rloss == 0 &&
-                target->Gloss == 0 && target->Bloss == 0 && infoSize >= 40 && bits == 24 && compression == 0 &&
-                offset >= 14 + infoSize;
-  SDL_FreeFormat(target);
-  SDL_Surface* surface = nullptr;
-  if (direct) {
-    surface = DecodeRgb24(bytes, offset, static_cast<int>(width), static_cast<int>(height < 0 ? -height : height),
-                          height < 0, format);
-  } else if (SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
-    if (SDL_Surface* loaded = SDL_LoadBMP_RW(in, 1)) {
-      surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
-      SDL_FreeSurface(loaded);
-    }
+  if (!target || target->BytesPerPixel != 4) {
+    SDL_FreeFormat(target);
+    *reason = "not a 32-bit pixel format";
+    return false;
   }
-  if (!surface) *reason = SDL_GetError();
-  return surface;
+  bool direct = target->Amask == 0 && target->Rloss == 0 && target->Gloss == 0 && target->Bloss == 0 &&
+                infoSize >= 40 && bits == 24 && compression == 0 && offset >= 14 + infoSize;
+  bool ok = direct ? DecodeRgb24(bytes, offset, static_cast<int>(width),
+                                 static_cast<int>(height < 0 ? -height : height), height < 0, *target, rows)
+                   : DecodeWithSdl(bytes, format, rows);
+  SDL_FreeFormat(target);
+  if (!ok) *reason = SDL_GetError();
+  return ok;
 }
 
-SDL_Surface* LoadBmpFile(const char* path, Uint32 format, std::string* reason) {
-  std::vector<std::uint8_t> bytes;
-  return ReadAssetFile(path, &bytes, reason) ? DecodeBmp(bytes, format, reason) : nullptr;
+SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, std::string* reason) {
+  SurfaceRows rows(format);
+  if (DecodeBmp(bytes, format, &rows, reason)) return rows.surface;
+  SDL_FreeSurface(rows.surface);
+  return nullptr;
 }
 
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason) {

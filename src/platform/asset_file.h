@@ -11,10 +11,20 @@
 // Reads a regular file of at most 64 MiB whole.
 bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::string* reason);
 
-// Decodes a BMP held in memory into a picture in `format` (SDL_PIXELFORMAT_*); nullptr
-// with a reason when it is not one we can draw.
+// Where a decoded picture goes, a row at a time, top row first: the caller keeps it in
+// whatever form suits it without a whole copy in between.
+class BmpRows {
+ public:
+  virtual ~BmpRows() = default;
+  virtual bool Begin(int width, int height) = 0;  // false: no memory for it
+  virtual void Row(int y, const Uint32* pixels) = 0;
+};
+
+// Decodes a BMP held in memory into `rows`, in `format` (an SDL_PIXELFORMAT_* of 32 bits);
+// false with a reason when it is not one we can draw.
+bool DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, BmpRows* rows, std::string* reason);
+// The same into a picture of its own; nullptr with a reason.
 SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, std::string* reason);
-SDL_Surface* LoadBmpFile(const char* path, Uint32 format, std::string* reason);
 
 // True when the bytes decode as a WAV sound.
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason);

@@ -63,6 +63,10 @@ std::vector<std::string> DefaultFontCandidates();
 // the system; false where SDL's own global mouse state is fresh and should be used.
 bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
 
+// Hands memory that was freed back to the system where the C library would keep it: a
+// picture's file, read whole and let go, would otherwise stay resident among the pictures.
+void ReturnFreedMemory();
+
 // Keeps the chatter of system libraries (audio and display probing) off stderr while it
 // lives; our own messages carry the reason instead.
 class StderrSilenced {

@@ -9,7 +9,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
@@ -26,8 +28,23 @@ struct Cutout {
   SDL_Surface* surface;
 };
 
+// A picture with a transparent colour kept as the runs of its other pixels, row by row:
+// a sprite sheet is mostly transparent and is drawn only by its cells, which are cut out of
+// this on first use. Held whole, the banner sheet alone took 2.5 MB.
+struct KeyedRuns {
+  struct Run {
+    Uint16 x, length;
+    Uint32 at;  // its first pixel in `pixels`
+  };
+  std::vector<Run> runs;
+  std::vector<Uint32> rowEnd;  // the runs of row y end at rowEnd[y]
+  std::vector<Uint32> pixels;
+};
+
 struct Image {
-  SDL_Surface* plain = nullptr;  // colour key off
+  int w = 0, h = 0;
+  SDL_Surface* plain = nullptr;  // colour key off; made on first use where the runs hold it
+  KeyedRuns runs;                // what a mostly transparent picture is kept as until then
   bool hasKey = false;           // a transparent colour was set when it loaded
   Uint32 key = 0;                // that colour, mapped
   SDL_Surface* keyed = nullptr;  // colour key on, made on first use
@@ -201,13 +218,111 @@ Image* FindImage(int image) {
   return &p.images[image];
 }
 
+// Takes a decoded picture's rows: into runs where it has a transparent colour and most of
+// it is transparent, else into a plain picture. Runs are given room for half the picture
+// at once, since room never touched costs no memory and growing would leave copies behind.
+class ImageRows final : public BmpRows {
+ public:
+  explicit ImageRows(Image* image) : image_(*image) {}
+  bool Begin(int width, int height) override {
+    image_.w = width, image_.h = height;
+    maxRunPixels_ = static_cast<std::size_t>(width) * height / 2;
+    if (image_.hasKey) {
+      image_.runs.pixels.reserve(maxRunPixels_);
+      image_.runs.rowEnd.reserve(height);
+      return true;
+    }
+    return MakePlain();
+  }
+  void Row(int y, const Uint32* pixels) override {
+    if (!image_.plain) AddRuns(pixels);
+    if (!image_.plain && image_.runs.pixels.size() > maxRunPixels_ && !MakePlain()) failed_ = true;
+    if (image_.plain && y < image_.plain->h)
+      std::memcpy(static_cast<Uint8*>(image_.plain->pixels) + y * image_.plain->pitch, pixels, image_.w * 4);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void AddRuns(const Uint32* pixels);
+  bool MakePlain();
+
+  Image& image_;
+  std::size_t maxRunPixels_ = 0;
+  bool failed_ = false;
+};
+
+// `source` (within the picture) of a picture kept as runs, as a plain picture of its own.
+SDL_Surface* FromRuns(const Image& image, const SDL_Rect& source) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
+  if (!out) return nullptr;
+  SDL_FillRect(out, nullptr, image.key);
+  const KeyedRuns& runs = image.runs;
+  for (int y = 0; y < source.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    int from = source.y + y;
+    for (Uint32 i = from ? runs.rowEnd[from - 1] : 0; i < runs.rowEnd[from]; ++i) {
+      const KeyedRuns::Run& run = runs.runs[i];
+      int left = std::max<int>(run.x, source.x), right = std::min<int>(run.x + run.length, source.x + source.w);
+      if (left < right)
+        std::memcpy(row + (left - source.x), runs.pixels.data() + run.at + (left - run.x), (right - left) * 4);
+    }
+  }
+  return out;
+}
+
+void ImageRows::AddRuns(const Uint32* pixels) {
+  KeyedRuns& runs = image_.runs;
+  for (int x = 0; x < image_.w;) {
+    if (pixels[x] == image_.key) {
+      ++x;
+      continue;
+    }
+    int start = x;
+    while (x < image_.w && pixels[x] != image_.key) ++x;
+    runs.runs.push_back(
+        {static_cast<Uint16>(start), static_cast<Uint16>(x - start), static_cast<Uint32>(runs.pixels.size())});
+    runs.pixels.insert(runs.pixels.end(), pixels + start, pixels + x);
+  }
+  runs.rowEnd.push_back(static_cast<Uint32>(runs.runs.size()));
+}
+
+// The rows so far go from the runs into the plain picture, the runs are let go.
+bool ImageRows::MakePlain() {
+  SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, image_.w, image_.h, 32, kPixelFormat);
+  if (!plain) return false;
+  int rows = static_cast<int>(image_.runs.rowEnd.size());
+  if (rows > 0) {
+    SDL_Surface* done = FromRuns(image_, SDL_Rect{0, 0, image_.w, rows});
+    if (!done) {
+      SDL_FreeSurface(plain);
+      return false;
+    }
+    SDL_BlitSurface(done, nullptr, plain, nullptr);
+    SDL_FreeSurface(done);
+  }
+  image_.runs = KeyedRuns{};
+  image_.plain = plain;
+  return true;
+}
+
+// The picture without transparency; where it is kept as runs, made from them on first use,
+// which are then let go. Cut-outs made meanwhile stay as they are.
+SDL_Surface* Plain(Image& image) {
+  if (!image.plain && !image.runs.rowEnd.empty()) {
+    image.plain = FromRuns(image, SDL_Rect{0, 0, image.w, image.h});
+    if (image.plain) image.runs = KeyedRuns{};
+  }
+  return image.plain;
+}
+
 // The picture as drawn with transparency. Made when first asked for: the background is
 // only ever drawn opaque, and a sheet drawn only by its cells never needs a whole copy.
 SDL_Surface* Transparent(Image& image) {
   if (!image.hasKey) return image.plain;
   if (!image.keyed) {
-    image.keyed = SDL_ConvertSurface(image.plain, image.plain->format, 0);
-    if (!image.keyed) return image.plain;  // out of memory: draw it opaque rather than not at all
+    image.keyed = image.plain ? SDL_ConvertSurface(image.plain, image.plain->format, 0)
+                              : FromRuns(image, SDL_Rect{0, 0, image.w, image.h});
+    if (!image.keyed) return Plain(image);  // out of memory: draw it opaque rather than not at all
     SDL_SetColorKey(image.keyed, SDL_TRUE, image.key);
     SDL_SetSurfaceRLE(image.keyed, 1);
   }
@@ -215,9 +330,9 @@ SDL_Surface* Transparent(Image& image) {
 }
 
 SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
-  SDL_Surface* sheet = image.plain;
-  if (!image.hasKey || (source.w >= sheet->w && source.h >= sheet->h) || source.w < kCutoutMinSide || source.h < kCutoutMinSide ||
-      source.x < 0 || source.y < 0 || source.x + source.w > sheet->w || source.y + source.h > sheet->h)
+  if (!image.hasKey || (source.w >= image.w && source.h >= image.h) || source.w < kCutoutMinSide ||
+      source.h < kCutoutMinSide || source.x < 0 || source.y < 0 || source.x + source.w > image.w ||
+      source.y + source.h > image.h)
     return nullptr;
   for (const Cutout& cutout : image.cutouts) {
     if (cutout.source.x == source.x && cutout.source.y == source.y && cutout.source.w == source.w &&
@@ -225,9 +340,10 @@ SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
       return cutout.surface;
   }
   if (image.cutouts.size() >= kCutoutsPerImage) return nullptr;
-  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
+  SDL_Surface* cell = image.plain ? SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat)
+                                  : FromRuns(image, source);
   SDL_Rect from = source;
-  if (!cell || SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0) {
+  if (!cell || (image.plain && SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0)) {
     SDL_FreeSurface(cell);
     return nullptr;
   }
@@ -324,17 +440,22 @@ Color ColorValue(int r, int g, int b) {
 int LoadImage(const char* path) {
   if (!p.started) return -1;
   std::string reason;
-  SDL_Surface* plain = LoadBmpFile(path, kPixelFormat, &reason);
-  if (!plain) {
+  std::vector<std::uint8_t> bytes;
+  Image image;
+  image.hasKey = p.keySet;
+  SDL_PixelFormat* format = SDL_AllocFormat(kPixelFormat);
+  image.key = format ? SDL_MapRGB(format, p.keyR, p.keyG, p.keyB) : 0;
+  SDL_FreeFormat(format);
+  ImageRows rows(&image);
+  if (!ReadAssetFile(path, &bytes, &reason) || !DecodeBmp(bytes, kPixelFormat, &rows, &reason) || rows.failed()) {
+    if (rows.failed()) reason = SDL_GetError();
+    SDL_FreeSurface(image.plain);
     Warn(std::string("cannot load image ") + path + ": " + reason);
     return -1;
   }
-  SDL_SetColorKey(plain, SDL_FALSE, 0);
-  Image image;
-  image.plain = plain;
-  image.hasKey = p.keySet;
-  image.key = SDL_MapRGB(plain->format, p.keyR, p.keyG, p.keyB);
   p.images.push_back(std::move(image));
+  bytes = std::vector<std::uint8_t>();
+  ReturnFreedMemory();  // the file's bytes
   return static_cast<int>(p.images.size()) - 1;
 }
 
@@ -350,7 +471,8 @@ void DrawImage(int x, int y, int image, int transparent) {
   WaitIfInactive();
   Image* found = FindImage(image);
   if (!found || !p.backBuffer) return;
-  SDL_Surface* surface = transparent ? Transparent(*found) : found->plain;
+  SDL_Surface* surface = transparent ? Transparent(*found) : Plain(*found);
+  if (!surface) return;
   if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
   FinishClear();
   Record(surface, Whole(surface), x, y);
@@ -367,7 +489,7 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
     Record(cell, Whole(cell), destX, destY);
     return;
   }
-  Record(transparent ? Transparent(*found) : found->plain, source, destX, destY);
+  if (SDL_Surface* surface = transparent ? Transparent(*found) : Plain(*found)) Record(surface, source, destX, destY);
 }
 
 void DrawText(int x, int y, const char* text, Color color) {

@@ -21,6 +21,9 @@
 #include <unistd.h>
 #define NULL_DEVICE "/dev/null"
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 constexpr const char* kShippedFont = "unifont_jp.otf";  // beside the program, where we ship one
@@ -38,6 +41,12 @@ std::vector<std::string> DefaultFontCandidates() {
     SDL_free(base);
   }
   return candidates;
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 StderrSilenced::StderrSilenced() {
