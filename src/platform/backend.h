@@ -1,7 +1,7 @@
 // What differs between the real window and the headless run. The drawing, the images,
 // the font and the sound decoding are shared and live in platform.cpp, which makes every
-// call here on the game's thread. CheckEvents, WaitAMoment and Present may block (events,
-// the pause, pacing); the rest return at once.
+// call here on the game's thread. CheckEvents, WaitAMoment, WaitForFrame and Present may
+// block (events, the pause, pacing); the rest return at once.
 #pragma once
 
 #include <SDL.h>
@@ -32,10 +32,13 @@ class Backend {
   // frame can be drawn straight into it; nullptr: the platform keeps its own back buffer.
   // Asked again at every flip, since the window system may replace it.
   virtual SDL_Surface* WindowFrame(Uint32 /*format*/) { return nullptr; }
-  // Called by Flip once a frame, after the event check: waits for the frame's time (the
-  // pacer, or the display's vertical blank) and shows `frame`, which holds the whole
-  // picture; only the `count` areas in `changed` differ from what was last presented
-  // (none: the picture stands as it is, but the wait is still made).
+  // Called by Flip once a frame, after the event check and before anything is drawn into
+  // the frame: waits for the frame's time (the pacer's timer) and until the window system
+  // has read the last frame presented from WindowFrame's surface.
+  virtual void WaitForFrame() {}
+  // Called by Flip once a frame, right after drawing it: shows `frame`, which holds the
+  // whole picture; only the `count` areas in `changed` differ from what was last presented
+  // (none: the picture stands as it is). With vsync it waits for the display's blank.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   // True: every flip draws the frame whole rather than only where it changed. The headless
   // tests use it to get the reference that the changed areas are compared with.
