@@ -22,11 +22,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
 
+#include "find_window.h"
 #include "platform/headless.h"
 #include "render/draw_frame.h"
 #include "shell/game_state.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600, kFrames = 260;
 constexpr const char* kTitle = "Quibbet present test";
 constexpr int kCovered = 200;  // covered before this frame's flip, uncovered after it
-constexpr int kHeld = 120;     // the server held before this frame's flip, let go during the next
+constexpr int kHeld = 120;     // the server held before this frame's flip, let go 0.3 s later
 const std::vector<int> kLooks = {0, 1, 30, 61, 119, 121, 150, 185, 201, 202, 215, 259};
 
 // The state of frame f: every layer moves on its own beat.
@@ -83,22 +83,6 @@ void Draw(int f) {
   Scene s = SceneAt(f);
   DrawFrame(s.mint, graph, s.ana, kAnax, kAnay, s.ami, s.point, s.nmal, s.pwar, s.kx, s.ky, s.mx, s.my, s.ki,
             white);
-}
-
-::Window FindWindow(Display* display, ::Window under) {
-  char* name = nullptr;
-  if (XFetchName(display, under, &name) && name) {
-    bool found = std::strcmp(name, kTitle) == 0;
-    XFree(name);
-    if (found) return under;
-  }
-  ::Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i]);
-  if (children) XFree(children);
-  return found;
 }
 
 // Compares the window's pixels with the frame, again until they match or two seconds
@@ -153,7 +137,7 @@ int main() {
   }
   UseWindowBackend();
   if (!Start()) return 1;
-  ::Window window = FindWindow(display, DefaultRootWindow(display));
+  ::Window window = FindWindow(display, DefaultRootWindow(display), kTitle);
   if (!window) {
     std::printf("FAIL: no window titled %s\n", kTitle);
     return 1;
@@ -173,8 +157,6 @@ int main() {
     if (f == kHeld) {  // after frame 119 was seen: the server has read all of it
       XGrabServer(display);
       XSync(display, False);
-    }
-    if (f == kHeld + 1) {
       release = std::thread([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         released = true;

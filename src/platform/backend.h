@@ -66,6 +66,15 @@ std::vector<std::string> DefaultFontCandidates();
 // the system; false where SDL's own global mouse state is fresh and should be used.
 bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
 
+// Where the window is on X11 (where QueryPointer reads the X server): turns SDL_SYSWMEVENT
+// on, through which the X server's own events reach the event checks, and says so.
+bool WatchX11Events(SDL_Window* window);
+// For such an event: may the pointer have moved relative to the window since QueryPointer
+// last read it (motion, a button, the pointer entering or leaving, the window moved)? SDL's
+// own mouse events are no sure sign of it: SDL 2.26 let clicks made through XTest pass
+// without a button event.
+bool MovesPointer(const SDL_SysWMmsg* message);
+
 // Keeps the chatter of system libraries (audio and display probing) off stderr while it
 // lives; our own messages carry the reason instead.
 class StderrSilenced {

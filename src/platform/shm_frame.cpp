@@ -107,13 +107,11 @@ bool ShmFrame::Open(SDL_Window* window) {
     Close();
     return false;
   }
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
 }
 
 void ShmFrame::Close() {
   if (!s_) return;
-  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
   WaitUntilWritable();
   XShmDetach(s_->display, &s_->segment);
   XFreeGC(s_->display, s_->gc);

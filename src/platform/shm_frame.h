@@ -6,7 +6,8 @@
 // The window backend (window.cpp) makes every call, on the game's thread: Open once the
 // window exists; each frame WaitUntilWritable before anything is drawn into Frame(), then
 // Put with the areas that changed; Notice with every SDL_SYSWMEVENT its event checks see
-// (Open enables them: the completions arrive that way); Close before the window goes.
+// (the completions arrive that way: WatchX11Events in backend.h turns them on before Open);
+// Close before the window goes.
 // Only WaitUntilWritable and Close block, and only while the server has not yet read an
 // earlier put, which by the next frame it almost always has.
 #pragma once

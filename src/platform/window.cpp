@@ -146,7 +146,8 @@ class SdlWindow final : public Backend {
     width_ = settings.width;
     height_ = settings.height;
     pacer_.Start(ChooseVsync());
-    if (!texture_) shm_.Open(window_);
+    if (WatchX11Events(window_) && !texture_) shm_.Open(window_);
+    pointerKnown_ = false;
     focused_ = true;
     minimized_ = false;
     ShowBlack();
@@ -187,7 +188,10 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
-      if (event.type == SDL_SYSWMEVENT) shm_.Notice(event.syswm.msg);
+      if (event.type == SDL_SYSWMEVENT) {
+        shm_.Notice(event.syswm.msg);
+        pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
+      }
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
@@ -253,8 +257,22 @@ class SdlWindow final : public Backend {
 
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+  // The X server is asked only when the pointer may have moved since its last answer: an
+  // event said so, or the pointer was outside the window (or over another window on top of
+  // it), where the window's own events do not follow it, or a button was held. Otherwise
+  // that answer stands.
   void ReadMouse(int* x, int* y, int* buttons) override {
-    if (QueryPointer(window_, x, y, buttons)) return;
+    const bool inside = pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < height_;
+    if (pointerKnown_ && !pointerEvent_ && pointer_.buttons == 0 && inside && SDL_GetMouseFocus() == window_) {
+      *x = pointer_.x, *y = pointer_.y, *buttons = pointer_.buttons;
+      return;
+    }
+    pointerEvent_ = false;
+    pointerKnown_ = QueryPointer(window_, x, y, buttons);
+    if (pointerKnown_) {
+      pointer_ = {*x, *y, *buttons};
+      return;
+    }
     // The global position, so that it keeps following the mouse outside the window. A page
     // has no global pointer: there SDL answers with the position on the canvas (in its
     // pixels) and puts the "window" in the middle of the screen, which must not count.
@@ -441,6 +459,11 @@ class SdlWindow final : public Backend {
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
   ShmFrame shm_;  // where open, the window's surface instead of SDL's
+  struct Pointer {
+    int x, y, buttons;
+  } pointer_{};                  // the X server's last answer, if pointerKnown_
+  bool pointerKnown_ = false;
+  bool pointerEvent_ = false;    // an X event since that answer that may have moved it
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_{SystemPacerClock()};
   bool audioOpen_ = false;
