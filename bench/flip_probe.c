@@ -4,7 +4,10 @@
  * It wraps the calls that hand a frame to the screen (SDL 2's SDL_UpdateWindowSurface,
  * SDL_UpdateWindowSurfaceRects and SDL_RenderPresent; SDL 1.2's SDL_Flip, SDL_UpdateRect
  * and SDL_UpdateRects, which circuslinux calls) and notes when each returned, once per
- * outermost call; it wraps SDL_OpenAudioDevice to note
+ * outermost call. The game presents through MIT-SHM itself on X11: XShmPutImage calls
+ * made outside those, followed by an XFlush, are a frame too, noted when the flush
+ * returned (the server has the frame then; SDL's presents return once it has drawn it).
+ * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
  * wraps Mix_PlayChannel to note when a hit sound was asked for. At exit it writes what it
  * noted to the file named by FLIP_PROBE_OUT, as text, one record a line:
@@ -95,6 +98,31 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
   if (!real) real = (void (*)(SDL_Renderer*))Next("SDL_RenderPresent");
   FLIP(real(renderer));
+}
+
+/* Xlib's and MIT-SHM's, declared here with the pointers as void: the probe does not need
+ * the X headers. A put outside SDL's presents waits for the next flush to count. */
+static __thread int putsWaiting;
+
+int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY, int dstX,
+                 int dstY, unsigned int width, unsigned int height, int sendEvent) {
+  static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned int, unsigned int, int);
+  if (!real)
+    real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned int, unsigned int, int))Next(
+        "XShmPutImage");
+  if (depth == 0) putsWaiting = 1;
+  return real(display, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
+}
+
+int XFlush(void* display) {
+  static int (*real)(void*);
+  if (!real) real = (int (*)(void*))Next("XFlush");
+  int result = real(display);
+  if (putsWaiting && depth == 0) {
+    putsWaiting = 0;
+    NoteFlip();
+  }
+  return result;
 }
 
 /* SDL 1.2, declared here: its header clashes with SDL 2's. */

@@ -5,19 +5,28 @@
 // on the headless backend, keeping the frames at a few moments; then it runs in a real
 // window, and at those moments the window's pixels are read back from the X server
 // (XGetImage) and compared. Once, another window covers the game's and goes away: the
-// uncovered part must be drawn again.
+// uncovered part must be drawn again. Once, the X server is held (grabbed) by the test
+// while the game presents: the next frame must not be drawn into the memory the server
+// shares with the game before the server has read the last one from it, so that Flip
+// waits until the test lets the server go.
+//
+// The game presents without waiting for the server, which reads its requests on another
+// connection than the test's: the window is read back until it matches, for a while.
 //
 // Run by present_window_test.sh under a private X server; exits 0 when all matched.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
+#include "find_window.h"
 #include "platform/headless.h"
 #include "render/draw_frame.h"
 #include "shell/game_state.h"
@@ -27,7 +36,8 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600, kFrames = 260;
 constexpr const char* kTitle = "Quibbet present test";
 constexpr int kCovered = 200;  // covered before this frame's flip, uncovered after it
-const std::vector<int> kLooks = {0, 1, 30, 61, 119, 150, 185, 201, 202, 215, 259};
+constexpr int kHeld = 120;     // the server held before this frame's flip, let go 0.3 s later
+const std::vector<int> kLooks = {0, 1, 30, 61, 119, 121, 150, 185, 201, 202, 215, 259};
 
 // The state of frame f: every layer moves on its own beat.
 struct Scene {
@@ -75,40 +85,30 @@ void Draw(int f) {
             white);
 }
 
-::Window FindWindow(Display* display, ::Window under) {
-  char* name = nullptr;
-  if (XFetchName(display, under, &name) && name) {
-    bool found = std::strcmp(name, kTitle) == 0;
-    XFree(name);
-    if (found) return under;
-  }
-  ::Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i]);
-  if (children) XFree(children);
-  return found;
-}
-
-// Compares the window's pixels with the frame; prints the first difference.
+// Compares the window's pixels with the frame, again until they match or two seconds
+// passed; prints the first difference.
 bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>& frame, int f) {
-  XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-  if (!image) {
-    std::printf("FAIL: frame %d: cannot read the window back\n", f);
-    return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image) {
+      std::printf("FAIL: frame %d: cannot read the window back\n", f);
+      return false;
+    }
+    int differing = 0, firstX = 0, firstY = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if ((XGetPixel(image, x, y) & 0xFFFFFF) != frame[y * kWidth + x] && differing++ == 0) firstX = x, firstY = y;
+    bool late = std::chrono::steady_clock::now() > deadline;
+    if (differing && late) {
+      std::printf("FAIL: frame %d: %d pixels differ from the frame drawn whole, the first at %d,%d: %06lx, not %06x\n",
+                  f, differing, firstX, firstY, XGetPixel(image, firstX, firstY) & 0xFFFFFF,
+                  frame[firstY * kWidth + firstX]);
+    }
+    XDestroyImage(image);
+    if (!differing || late) return differing == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  int differing = 0, firstX = 0, firstY = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) != frame[y * kWidth + x] && differing++ == 0) firstX = x, firstY = y;
-  if (differing) {
-    std::printf("FAIL: frame %d: %d pixels differ from the frame drawn whole, the first at %d,%d: %06lx, not %06x\n",
-                f, differing, firstX, firstY, XGetPixel(image, firstX, firstY) & 0xFFFFFF,
-                frame[firstY * kWidth + firstX]);
-  }
-  XDestroyImage(image);
-  return differing == 0;
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ int main() {
   }
   UseWindowBackend();
   if (!Start()) return 1;
-  ::Window window = FindWindow(display, DefaultRootWindow(display));
+  ::Window window = FindWindow(display, DefaultRootWindow(display), kTitle);
   if (!window) {
     std::printf("FAIL: no window titled %s\n", kTitle);
     return 1;
@@ -149,9 +149,21 @@ int main() {
   ::Window child;
   XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   ::Window cover = 0;
+  std::thread release;
+  std::atomic<bool> released{false};
   bool ok = true;
   int flips = 0;
   for (int f = 0; f < kFrames; ++f) {
+    if (f == kHeld) {  // after frame 119 was seen: the server has read all of it
+      XGrabServer(display);
+      XSync(display, False);
+      release = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+        XUngrabServer(display);
+        XFlush(display);
+      });
+    }
     if (f == kCovered) {  // a window over most of the game's, with its own white
       XSetWindowAttributes attributes;
       attributes.override_redirect = True;
@@ -163,6 +175,13 @@ int main() {
     }
     Draw(f);
     ++flips;
+    if (f == kHeld + 1) {
+      if (!released) {
+        std::printf("FAIL: frame %d was drawn before the server had read frame %d\n", f, f - 1);
+        ok = false;
+      }
+      release.join();
+    }
     if (f == kCovered) {
       XDestroyWindow(display, cover);
       XSync(display, False);

@@ -4,11 +4,13 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# start_xvfb: a fresh server becomes $DISPLAY; call it again for one more (each game on its
-# own server has the keyboard focus to itself). All of them stop on exit.
+# start_xvfb [OPTION...]: a fresh server becomes $DISPLAY; call it again for one more (each
+# game on its own server has the keyboard focus to itself). All of them stop on exit.
+# NO_SHM: the option for a server without MIT-SHM, where the game presents SDL's way.
+NO_SHM=(-extension MIT-SHM)
 start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   XVFB_PIDS+=("$XVFB_PID")
   read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"

@@ -1,7 +1,7 @@
 // What differs between the real window and the headless run. The drawing, the images,
 // the font and the sound decoding are shared and live in platform.cpp, which makes every
-// call here on the game's thread. CheckEvents, WaitAMoment and Present may block (events,
-// the pause, pacing); the rest return at once.
+// call here on the game's thread. CheckEvents, WaitAMoment, WaitForFrame and Present may
+// block (events, the pause, pacing); the rest return at once.
 #pragma once
 
 #include <SDL.h>
@@ -32,10 +32,13 @@ class Backend {
   // frame can be drawn straight into it; nullptr: the platform keeps its own back buffer.
   // Asked again at every flip, since the window system may replace it.
   virtual SDL_Surface* WindowFrame(Uint32 /*format*/) { return nullptr; }
-  // Called by Flip once a frame, after the event check: waits for the frame's time (the
-  // pacer, or the display's vertical blank) and shows `frame`, which holds the whole
-  // picture; only the `count` areas in `changed` differ from what was last presented
-  // (none: the picture stands as it is, but the wait is still made).
+  // Called by Flip once a frame, after the event check and before anything is drawn into
+  // the frame: waits for the frame's time (the pacer's timer) and until the window system
+  // has read the last frame presented from WindowFrame's surface.
+  virtual void WaitForFrame() {}
+  // Called by Flip once a frame, right after drawing it: shows `frame`, which holds the
+  // whole picture; only the `count` areas in `changed` differ from what was last presented
+  // (none: the picture stands as it is). With vsync it waits for the display's blank.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   // True: every flip draws the frame whole rather than only where it changed. The headless
   // tests use it to get the reference that the changed areas are compared with.
@@ -66,6 +69,15 @@ bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
 // Hands memory that was freed back to the system where the C library would keep it: a
 // picture's file, read whole and let go, would otherwise stay resident among the pictures.
 void ReturnFreedMemory();
+
+// Where the window is on X11 (where QueryPointer reads the X server): turns SDL_SYSWMEVENT
+// on, through which the X server's own events reach the event checks, and says so.
+bool WatchX11Events(SDL_Window* window);
+// For such an event: may the pointer have moved relative to the window since QueryPointer
+// last read it (motion, a button, the pointer entering or leaving, the window moved)? SDL's
+// own mouse events are no sure sign of it: SDL 2.26 let clicks made through XTest pass
+// without a button event.
+bool MovesPointer(const SDL_SysWMmsg* message);
 
 // Keeps the chatter of system libraries (audio and display probing) off stderr while it
 // lives; our own messages carry the reason instead.

@@ -3,7 +3,7 @@
 //
 // The window backend owns one FramePacer and calls it on the game's thread: Start when the
 // window opens (saying whether its presents wait for a 60 Hz vertical blank), BeforePresent
-// and AfterPresent around every present, and Restart after a pause. BeforePresent blocks,
+// before each frame is drawn, AfterPresent once it was presented, and Restart after a pause. BeforePresent blocks,
 // through the clock's SleepUntil, until the frame is due; nothing else blocks. Tests drive
 // it with a clock of their own.
 #pragma once

@@ -519,6 +519,7 @@ void DrawFormattedText(int x, int y, Color color, const char* format, ...) {
 void Flip() {
   CheckEventsAndWaitWhileInactive();
   if (!p.backBuffer) return;
+  p.backend->WaitForFrame();  // before drawing: the frame goes out as soon as it is drawn
   FinishClear();
   // The window system may have replaced its surface; a new one holds no known frame.
   SDL_Surface* before = p.backBuffer;

@@ -87,3 +87,30 @@ bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons) {
   return false;  // elsewhere SDL's global mouse state is read fresh
 #endif
 }
+
+bool WatchX11Events(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return true;
+}
+
+bool MovesPointer(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32)
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  switch (message->msg.x11.event.type) {
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease:
+    case EnterNotify:
+    case LeaveNotify:
+    case ConfigureNotify:
+    case GenericEvent: return true;  // XInput 2's: where SDL takes motion from it, no MotionNotify comes
+    default: return false;
+  }
+#else
+  (void)message;
+  return false;
+#endif
+}

@@ -1,5 +1,5 @@
-// The real backend: an SDL window, the mouse and keyboard, SDL_mixer for sound, and
-// frame pacing (pacer.h).
+// The real backend: an SDL window, the mouse and keyboard, SDL_mixer for sound, frame
+// pacing (pacer.h), and on X11 frames presented through shared memory (shm_frame.h).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -18,6 +18,7 @@
 #include "backend.h"
 #include "pacer.h"
 #include "platform.h"
+#include "shm_frame.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ class SdlWindow final : public Backend {
     width_ = settings.width;
     height_ = settings.height;
     pacer_.Start(ChooseVsync());
+    if (WatchX11Events(window_) && !texture_) shm_.Open(window_);
+    pointerKnown_ = false;
     focused_ = true;
     minimized_ = false;
     ShowBlack();
@@ -174,6 +177,7 @@ class SdlWindow final : public Backend {
     EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
     shownTexts.clear();
 #endif
+    shm_.Close();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -183,6 +187,10 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
+      if (event.type == SDL_SYSWMEVENT) {
+        shm_.Notice(event.syswm.msg);
+        pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
+      }
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
@@ -203,13 +211,17 @@ class SdlWindow final : public Backend {
 
   SDL_Surface* WindowFrame(Uint32 format) override {
     if (texture_) return nullptr;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = shm_.Frame() ? shm_.Frame() : SDL_GetWindowSurface(window_);
     return surface && surface->format->format == format && surface->w == width_ && surface->h == height_ ? surface
                                                                                                          : nullptr;
   }
 
-  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
+  void WaitForFrame() override {
     pacer_.BeforePresent();
+    shm_.WaitUntilWritable();
+  }
+
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     Show(frame, changed, count);
     pacer_.AfterPresent();
 #ifdef __EMSCRIPTEN__
@@ -244,8 +256,22 @@ class SdlWindow final : public Backend {
 
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+  // The X server is asked only when the pointer may have moved since its last answer: an
+  // event said so, or the pointer was outside the window (or over another window on top of
+  // it), where the window's own events do not follow it, or a button was held. Otherwise
+  // that answer stands.
   void ReadMouse(int* x, int* y, int* buttons) override {
-    if (QueryPointer(window_, x, y, buttons)) return;
+    const bool inside = pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < height_;
+    if (pointerKnown_ && !pointerEvent_ && pointer_.buttons == 0 && inside && SDL_GetMouseFocus() == window_) {
+      *x = pointer_.x, *y = pointer_.y, *buttons = pointer_.buttons;
+      return;
+    }
+    pointerEvent_ = false;
+    pointerKnown_ = QueryPointer(window_, x, y, buttons);
+    if (pointerKnown_) {
+      pointer_ = {*x, *y, *buttons};
+      return;
+    }
     // The global position, so that it keeps following the mouse outside the window. A page
     // has no global pointer: there SDL answers with the position on the canvas (in its
     // pixels) and puts the "window" in the middle of the screen, which must not count.
@@ -344,7 +370,7 @@ class SdlWindow final : public Backend {
       SDL_RenderPresent(renderer_);
       return;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = shm_.Frame() ? shm_.Frame() : SDL_GetWindowSurface(window_);
     if (!surface || count == 0) return;
     SDL_Rect whole{0, 0, frame->w, frame->h};
     if (frame != surface) {  // a frame of our own: copy it over, whole into a new surface
@@ -362,7 +388,8 @@ class SdlWindow final : public Backend {
       quibbet_put_rows(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, changed[i].x, changed[i].y,
                        changed[i].w, changed[i].h);
 #else
-    SDL_UpdateWindowSurfaceRects(window_, changed, count);
+    if (surface == shm_.Frame()) shm_.Put(changed, count);
+    else SDL_UpdateWindowSurfaceRects(window_, changed, count);
 #endif
   }
 
@@ -373,17 +400,23 @@ class SdlWindow final : public Backend {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
+    } else if (shm_.Frame()) {  // black from the start; the platform may draw once the server read it
+      Reshow();
+      shm_.WaitUntilWritable();
     } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
       SDL_FillRect(surface, nullptr, 0);
       SDL_UpdateWindowSurface(window_);
     }
   }
 
-  // The window was uncovered: show the last frame again.
+  // The window was uncovered: show the last frame again, whole.
   void Reshow() {
     if (texture_) {
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
+    } else if (shm_.Frame()) {
+      SDL_Rect whole{0, 0, width_, height_};
+      shm_.Put(&whole, 1);
     } else if (window_) {
       SDL_UpdateWindowSurface(window_);
     }
@@ -394,6 +427,12 @@ class SdlWindow final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
+  ShmFrame shm_;  // where open, the window's surface instead of SDL's
+  struct Pointer {
+    int x, y, buttons;
+  } pointer_{};                  // the X server's last answer, if pointerKnown_
+  bool pointerKnown_ = false;
+  bool pointerEvent_ = false;    // an X event since that answer that may have moved it
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_{SystemPacerClock()};
   bool audioOpen_ = false;
