@@ -13,7 +13,6 @@ constexpr Uint16 kFormat = AUDIO_S16SYS;  // the mix's format: the device conver
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = 2 * kChannels;
 constexpr Uint16 kBufferFrames = 512;  // keeps a hit's sound within about 12 ms of its frame
-constexpr Uint64 kQuietMs = 1500;      // silence in play before the audio thread naps
 
 }  // namespace
 
@@ -28,6 +27,8 @@ constexpr Uint64 kQuietMs = 1500;      // silence in play before the audio threa
 // and the exit must not wait on a condition the napping audio thread still waits on, nor
 // free samples it may be mixing.
 struct SoundMixer::State {
+  static constexpr Uint64 kQuietMs = 1500;  // silence in play before the audio thread naps
+
   struct Sound {
     std::vector<Uint8> samples;       // in the mix's format
     std::vector<std::size_t> played;  // by voice: bytes played; samples.size(): silent
@@ -36,7 +37,6 @@ struct SoundMixer::State {
   std::mutex lock;  // over everything below
   std::condition_variable wake;
   std::vector<Sound> sounds;  // by sound number
-  int frequency = kFrequency;
   bool paused = false;   // the game is paused
   bool closing = false;  // the device is closing: do not nap
   Uint64 lastSound = 0;  // when a voice last sounded
@@ -69,10 +69,11 @@ struct SoundMixer::State {
   static void Callback(void* self, Uint8* stream, int bytes) {
     State& s = *static_cast<State*>(self);
     std::unique_lock<std::mutex> hold(s.lock);
-    bool sounding = s.Mix(stream, bytes);
-#ifndef __EMSCRIPTEN__  // there a wait would stop the game itself
+#ifdef __EMSCRIPTEN__  // there a wait would stop the game itself
+    s.Mix(stream, bytes);
+#else
     Uint64 now = SDL_GetTicks64();
-    if (sounding) {
+    if (s.Mix(stream, bytes)) {
       s.lastSound = now;
       return;
     }
@@ -106,11 +107,11 @@ bool SoundMixer::Open(std::string* reason) {
   }
   {
     std::lock_guard<std::mutex> hold(s_.lock);
-    s_.frequency = got.freq;
     s_.closing = false;
     s_.paused = paused_ = false;
     s_.lastSound = SDL_GetTicks64();
   }
+  frequency_ = got.freq;
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -143,14 +144,9 @@ bool SoundMixer::Add(int sound, const std::vector<std::uint8_t>& wav, int voices
     *reason = SDL_GetError();
     return false;
   }
-  int frequency = 0;
-  {
-    std::lock_guard<std::mutex> hold(s_.lock);
-    frequency = s_.frequency;
-  }
   // Converted once here, so that the callback only adds.
   State::Sound converted;
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, frequency);
+  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, frequency_);
   bool ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
             SDL_AudioStreamFlush(stream) == 0;
   SDL_FreeWAV(decoded);

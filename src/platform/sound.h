@@ -39,5 +39,6 @@ class SoundMixer {
   struct State;
   State& s_;  // what the audio thread shares; never destroyed (sound.cpp says why)
   std::uint32_t device_ = 0;
+  int frequency_ = 0;    // the device's
   bool paused_ = false;  // the game thread's copy, to lock only on a change
 };
