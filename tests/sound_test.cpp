@@ -38,9 +38,9 @@ class Sound : public ::testing::Test {
   }
   void TearDown() override { Mixer().Close(); }
 
-  void Add(int sound, std::int16_t level, int voices) {
+  void Add(int sound, std::int16_t level, int voices, int frames = kSoundFrames) {
     std::string reason;
-    ASSERT_TRUE(Mixer().Add(sound, fixture::Wav(kSoundFrames, level), voices, &reason)) << reason;
+    ASSERT_TRUE(Mixer().Add(sound, fixture::Wav(frames, level), voices, &reason)) << reason;
   }
   std::uintmax_t Written() { return std::filesystem::file_size(file_); }
   // What the device played, as 16-bit samples (left, right, ...); closes the device.
@@ -75,22 +75,24 @@ TEST_F(Sound, VoicesAddUpAtFullVolumeAndClip) {
     std::int16_t level;
     int voices;
     int peak;
+    int frames = kSoundFrames;
   } cases[] = {
       {"one voice, as loud as the file", 12000, 1, 12000},
       {"two voices together", 12000, 2, 24000},
       {"three voices clip", 12000, 3, 32767},
       {"clipped below too", -12000, 3, 32768},
+      {"an empty sound loads and plays nothing", 12000, 1, 0, 0},
   };
   for (const Case& c : cases) {
     if (!Mixer().IsOpen()) SetUp();
-    Add(0, c.level, c.voices);
+    Add(0, c.level, c.voices, c.frames);
     for (int voice = 0; voice < c.voices; ++voice) Mixer().Play(0, voice);
     std::this_thread::sleep_for(300ms);
     std::vector<std::int16_t> played = Played();
     EXPECT_EQ(Peak(played), c.peak) << c.name;
     // Each voice plays the whole sound once, in both channels.
-    EXPECT_GE(Sounding(played), kSoundFrames) << c.name;
-    EXPECT_LE(Sounding(played), kSoundFrames + 1024) << c.name;
+    EXPECT_GE(Sounding(played), c.frames) << c.name;
+    EXPECT_LE(Sounding(played), c.frames + 1024) << c.name;
   }
 }
 

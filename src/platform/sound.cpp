@@ -144,19 +144,23 @@ bool SoundMixer::Add(int sound, const std::vector<std::uint8_t>& wav, int voices
     *reason = SDL_GetError();
     return false;
   }
-  // Converted once here, so that the callback only adds.
+  // Converted once here, so that the callback only adds. An empty sound is allowed: it
+  // plays nothing.
   State::Sound converted;
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, frequency_);
-  bool ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0;
-  SDL_FreeWAV(decoded);
-  if (ok) {
-    converted.samples.resize(SDL_AudioStreamAvailable(stream) / kFrameBytes * kFrameBytes);
-    ok = SDL_AudioStreamGet(stream, converted.samples.data(), static_cast<int>(converted.samples.size())) ==
-         static_cast<int>(converted.samples.size());
+  bool ok = true;
+  if (length > 0) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, frequency_);
+    ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
+         SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+      converted.samples.resize(SDL_AudioStreamAvailable(stream) / kFrameBytes * kFrameBytes);
+      int bytes = static_cast<int>(converted.samples.size());
+      ok = bytes == 0 || SDL_AudioStreamGet(stream, converted.samples.data(), bytes) == bytes;
+    }
+    if (!ok) *reason = SDL_GetError();
+    SDL_FreeAudioStream(stream);
   }
-  if (!ok) *reason = SDL_GetError();
-  SDL_FreeAudioStream(stream);
+  SDL_FreeWAV(decoded);
   if (!ok) return false;
   converted.played.assign(voices, converted.samples.size());
   std::lock_guard<std::mutex> hold(s_.lock);
