@@ -45,10 +45,10 @@ Move the hammer over a target and click to hit it; hold Z to quit.
 Text uses MS Gothic where Windows has it, else unifont_jp.otf from this folder
 (GNU Unifont: unifont-LICENSE.txt, GPL-2.txt).
 
-quibbet.exe contains SDL2, SDL2_mixer and SDL2_ttf (zlib licence) and FreeType (FreeType
-License, licenses\FreeType-FTL.txt): portions of this software are copyright (C) 2022 The
-FreeType Project (www.freetype.org). All rights reserved. Each library's licence and
-Debian's copyright file for it are in licenses\.
+quibbet.exe contains SDL2 and SDL2_ttf (zlib licence) and FreeType (FreeType License,
+licenses\FreeType-FTL.txt): portions of this software are copyright (C) 2022 The FreeType
+Project (www.freetype.org). All rights reserved. Each library's licence and Debian's
+copyright file for it are in licenses\.
 EOF
 
 ZIP=$BUILD/quibbet-windows.zip

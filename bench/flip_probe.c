@@ -9,13 +9,17 @@
  * returned (the server has the frame then; SDL's presents return once it has drawn it).
  * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
- * wraps Mix_PlayChannel to note when a hit sound was asked for. At exit it writes what it
- * noted to the file named by FLIP_PROBE_OUT, as text, one record a line:
+ * notes when a hit sound was asked for. The game's mixer (src/platform/sound.cpp) wakes its
+ * audio thread with std::condition_variable::notify_one once the voice is set, once per
+ * play; it also calls it when the game pauses or resumes and when the device closes, which
+ * the measured round, played in one stretch with the focus, does not do before its end. At
+ * exit it writes what it noted to the file named by FLIP_PROBE_OUT, as text, one record a
+ * line:
  *
  *   clock <CLOCK_REALTIME ns> <CLOCK_MONOTONIC ns>   taken together when the probe loaded
  *   flip <monotonic ns>                              a presented frame
  *   audio <freq> <requested samples> <obtained samples>
- *   play <monotonic ns before> <after>               Mix_PlayChannel
+ *   play <monotonic ns before> <after>               a play: the mixer's notify_one
  *   mix <monotonic ns start> <end> <nonzero 0/1>      a mixer callback that began after a play
  *   cpu_first_frames <process CPU ns at the first flip> <at the second>
  *   hwm_kb <peak resident set, kB>
@@ -23,7 +27,6 @@
  * Without FLIP_PROBE_OUT it only passes the calls on. */
 #define _GNU_SOURCE
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <stdatomic.h>
 #include <stdint.h>
@@ -195,18 +198,18 @@ SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const S
   return id;
 }
 
-int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
-  static int (*real)(int, Mix_Chunk*, int);
-  if (!real) real = (int (*)(int, Mix_Chunk*, int))Next("Mix_PlayChannel");
+/* std::condition_variable::notify_one(), by its C++ name: only the game's mixer calls it. */
+void _ZNSt18condition_variable10notify_oneEv(void* self) {
+  static void (*real)(void*);
+  if (!real) real = (void (*)(void*))Next("_ZNSt18condition_variable10notify_oneEv");
   int n = atomic_load(&playCount);
   int64_t before = Now(CLOCK_MONOTONIC);
-  int result = real(channel, chunk, loops);
-  if (n < MAX_PLAYS && result >= 0) {
+  real(self);
+  if (n < MAX_PLAYS && mixerCallback) {
     playBefore[n] = before;
     playAfter[n] = Now(CLOCK_MONOTONIC);
     atomic_store(&playCount, n + 1);
   }
-  return result;
 }
 
 static long PeakResidentKb(void) {

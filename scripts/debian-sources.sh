@@ -223,28 +223,16 @@ licences() {
 }
 
 # ---------------------------------------------------------------- the libraries' options
-# What both targets build: the same four libraries, trimmed the same way.
+# What both targets build: the same three libraries, trimmed the same way.
 FREETYPE_OPTS=(--with-zlib=no --with-bzip2=no --with-png=no --with-harfbuzz=no --with-brotli=no)
-MIXER_OPTS=(--disable-music-cmd
-  --disable-music-flac --disable-music-flac-drflac --disable-music-flac-libflac
-  --disable-music-mp3 --disable-music-mp3-drmp3 --disable-music-mp3-mpg123
-  --disable-music-ogg --disable-music-ogg-stb --disable-music-ogg-tremor --disable-music-ogg-vorbis
-  --disable-music-opus
-  --disable-music-mod --disable-music-mod-modplug --disable-music-mod-xmp --disable-music-mod-xmp-lite
-  --disable-music-midi --disable-music-midi-timidity --disable-music-midi-native
-  --disable-music-midi-fluidsynth)
 TTF_OPTS=(--disable-harfbuzz --disable-freetype-builtin --disable-harfbuzz-builtin)
 
-# Debian's SDL2_mixer tarball has no generated configure; this is how debian/rules makes
-# it. Plain autoconf with a Makefile.in, so no automake: aclocal only gathers the macros.
-autoreconf_mixer() { ACLOCAL="aclocal -I acinclude" AUTOHEADER=true autoreconf -fi; }
-# No generated configure in Debian's SDL2_ttf tarball either.
+# Debian's SDL2_ttf tarball has no generated configure.
 autoreconf_ttf() { autoreconf -fi; }
 
 # The licence files each library ships, for licences().
 licences_all() {
   licences freetype LICENSE.TXT docs/FTL.TXT
   licences libsdl2 LICENSE.txt
-  licences libsdl2-mixer LICENSE.txt
   licences libsdl2-ttf LICENSE.txt
 }

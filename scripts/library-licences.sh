@@ -8,8 +8,6 @@ lic=$1/share/licenses dest=$2
 mkdir -p "$dest"
 cp "$lic/libsdl2/LICENSE.txt" "$dest/SDL2-LICENSE.txt"
 cp "$lic/libsdl2/copyright" "$dest/SDL2-copyright.txt"
-cp "$lic/libsdl2-mixer/LICENSE.txt" "$dest/SDL2_mixer-LICENSE.txt"
-cp "$lic/libsdl2-mixer/copyright" "$dest/SDL2_mixer-copyright.txt"
 cp "$lic/libsdl2-ttf/LICENSE.txt" "$dest/SDL2_ttf-LICENSE.txt"
 cp "$lic/libsdl2-ttf/copyright" "$dest/SDL2_ttf-copyright.txt"
 cp "$lic/freetype/LICENSE.TXT" "$dest/FreeType-LICENSE.txt"

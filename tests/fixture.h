@@ -97,8 +97,8 @@ inline std::vector<std::uint8_t> Bmp(int w, int h, const std::function<std::uint
   return out;
 }
 
-// A short 16-bit mono WAV.
-inline std::vector<std::uint8_t> Wav(int samples) {
+// A short 16-bit mono WAV at 44.1 kHz, every sample `level`.
+inline std::vector<std::uint8_t> Wav(int samples, std::int16_t level = 0) {
   std::vector<std::uint8_t> out{'R', 'I', 'F', 'F'};
   Put32(out, 36 + samples * 2);
   for (char c : std::string("WAVEfmt ")) out.push_back(c);
@@ -111,7 +111,7 @@ inline std::vector<std::uint8_t> Wav(int samples) {
   Put16(out, 16);
   for (char c : std::string("data")) out.push_back(c);
   Put32(out, samples * 2);
-  out.resize(out.size() + samples * 2, 0);
+  for (int i = 0; i < samples; ++i) Put16(out, static_cast<std::uint16_t>(level));
   return out;
 }
 

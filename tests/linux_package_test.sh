@@ -52,9 +52,11 @@ version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\) .*/\1/p' "$PROJECT_ROOT
 [ "${DEB##*/}" = "quibbet_${version}_$(dpkg --print-architecture).deb" ] || fail "named ${DEB##*/}"
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "section $(dpkg-deb -f "$DEB" Section)"
 depends=$(dpkg-deb -f "$DEB" Depends)
-for package in libc6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libx11-6 libstdc++6 fonts-unifont; do
+for package in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libx11-6 libstdc++6 fonts-unifont; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
+# The sound is mixed on SDL's own audio: SDL_mixer would bring its decoders' libraries back.
+[[ $depends != *libsdl2-mixer* ]] || fail "Depends names SDL_mixer: $depends"
 
 echo "== lintian"
 # Errors and warnings fail; the informational and pedantic tags are shown (there are none).

@@ -19,7 +19,6 @@ ZIP=$PROJECT_ROOT/build/windows/quibbet-windows.zip
 expected="quibbet/GPL-2.txt quibbet/README.txt
 quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
 quibbet/licenses/SDL2-LICENSE.txt quibbet/licenses/SDL2-copyright.txt
-quibbet/licenses/SDL2_mixer-LICENSE.txt quibbet/licenses/SDL2_mixer-copyright.txt
 quibbet/licenses/SDL2_ttf-LICENSE.txt quibbet/licenses/SDL2_ttf-copyright.txt
 quibbet/quibbet.exe
 quibbet/tool/ami.bmp quibbet/tool/ana.bmp quibbet/tool/carsol.bmp quibbet/tool/haikei.bmp

@@ -2,7 +2,7 @@
 # Builds the game's libraries for the web (WebAssembly, static archives) with Debian's
 # emscripten, from Debian 12's own source packages (scripts/debian-sources.sh):
 #   freetype (no zlib, bzip2, png, harfbuzz, brotli or threads), SDL2 (no threads),
-#   SDL2_mixer (WAV only), SDL2_ttf (on that freetype, no harfbuzz).
+#   SDL2_ttf (on that freetype, no harfbuzz).
 # emscripten's own library ports would download their sources while building, which this
 # machine cannot; Debian's emscripten keeps its cache frozen for that reason.
 # Run as root on Debian 12 (installs what it lacks); several minutes the first time,
@@ -12,7 +12,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/web
 LOG_TAG=web-deps
-PACKAGES=(freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+PACKAGES=(freetype libsdl2 libsdl2-ttf)
 TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
 . "$ROOT/scripts/debian-sources.sh"
 . "$ROOT/web/emscripten-env.sh"
@@ -43,13 +43,6 @@ build_sdl2() {
   emmake make install
 }
 
-build_mixer() {
-  autoreconf_mixer
-  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${MIXER_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
-  emmake make -j"$JOBS"
-  emmake make install
-}
-
 build_ttf() {
   autoreconf_ttf
   emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${TTF_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
@@ -60,7 +53,6 @@ build_ttf() {
 prepare_apt
 build freetype "${FREETYPE_OPTS[*]} nothreads $CFLAGS_WEB" build_freetype
 build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB" build_sdl2
-build libsdl2-mixer "${MIXER_OPTS[*]} $CFLAGS_WEB" build_mixer libsdl2
 build libsdl2-ttf "${TTF_OPTS[*]} $CFLAGS_WEB" build_ttf libsdl2 freetype
 licences_all
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game's libraries for 64-bit Windows, as static x86_64-w64-mingw32
 # archives, from Debian 12's own source packages (scripts/debian-sources.sh):
-#   freetype (no zlib, bzip2, png, harfbuzz or brotli), SDL2, SDL2_mixer (WAV only),
+#   freetype (no zlib, bzip2, png, harfbuzz or brotli), SDL2,
 #   SDL2_ttf (on that freetype, no harfbuzz).
 # Run as root on Debian 12; installs the tools it lacks (apt-get update once, only when
 # something has to be installed or fetched) and adds deb-src entries when there are none.
@@ -12,7 +12,7 @@
 # Everything goes under the build dir (default build/windows), laid out as
 # scripts/debian-sources.sh describes; the libraries in build/windows/prefix.
 # Link with:
-#   PKG_CONFIG_LIBDIR=build/windows/prefix/lib/pkgconfig pkg-config --static --libs sdl2 SDL2_mixer SDL2_ttf
+#   PKG_CONFIG_LIBDIR=build/windows/prefix/lib/pkgconfig pkg-config --static --libs sdl2 SDL2_ttf
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +21,7 @@ mkdir -p "$BUILD"
 BUILD=$(cd "$BUILD" && pwd)
 HOST=x86_64-w64-mingw32
 LOG_TAG=build-deps
-PACKAGES=(freetype libsdl2 libsdl2-mixer libsdl2-ttf)
+PACKAGES=(freetype libsdl2 libsdl2-ttf)
 TOOLS=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools dpkg-dev wine wine64
        make autoconf automake libtool pkg-config xz-utils)
 . "$ROOT/scripts/debian-sources.sh"
@@ -41,13 +41,6 @@ build_sdl2() {
   make install
 }
 
-build_mixer() {
-  autoreconf_mixer
-  ./configure "${COMMON_CONFIGURE[@]}" "${MIXER_OPTS[@]}"
-  make -j"$JOBS"
-  make install
-}
-
 build_ttf() {
   autoreconf_ttf
   ./configure "${COMMON_CONFIGURE[@]}" "${TTF_OPTS[@]}"
@@ -58,9 +51,8 @@ build_ttf() {
 prepare_apt
 build freetype "${FREETYPE_OPTS[*]}" build_freetype
 build libsdl2 "${SDL2_OPTS[*]}" build_sdl2
-build libsdl2-mixer "${MIXER_OPTS[*]}" build_mixer libsdl2
 build libsdl2-ttf "${TTF_OPTS[*]}" build_ttf libsdl2 freetype
 licences_all
 
 log "done: $PREFIX"
-log "link line: $(pkg-config --static --libs sdl2 SDL2_mixer SDL2_ttf)"
+log "link line: $(pkg-config --static --libs sdl2 SDL2_ttf)"

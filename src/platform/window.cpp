@@ -1,15 +1,12 @@
-// The real backend: an SDL window, the mouse and keyboard, SDL_mixer for sound, frame
-// pacing (pacer.h), and on X11 frames presented through shared memory (shm_frame.h).
+// The real backend: an SDL window, the mouse and keyboard, our own mixer for sound
+// (sound.h), frame pacing (pacer.h), and on X11 frames presented through shared memory
+// (shm_frame.h).
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <unordered_map>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -19,6 +16,7 @@
 #include "pacer.h"
 #include "platform.h"
 #include "shm_frame.h"
+#include "sound.h"
 
 namespace {
 
@@ -42,72 +40,6 @@ EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, in
   ctx.putImageData(image, 0, 0, x, y, w, h);
 });
 #endif
-
-// The audio device's thread wakes every buffer (11.6 ms) to mix, silence too: a few tenths
-// of a per cent of a core, which is most of what the game costs while it is paused. So
-// once no voice has played for a while, or at once while the game is paused, the thread
-// waits instead, at the end of the mixer's callback, until the game calls the mixer (or
-// play resumes). The next sound then starts a buffer later than it would have. Shorter
-// silences keep their beat, so a recording of the game's sound (as the tests make) stays
-// in step with the clock over them.
-// SDL holds the mixer's lock over the callback, so every mixer call once the device is
-// open goes through Call(), which wakes the thread first and keeps it awake until the call
-// is done.
-class MixerNap {
- public:
-  static constexpr Uint64 kQuietMs = 1500;  // silence in play before the thread naps
-
-  void Install() {
-    s_.lastSound = SDL_GetTicks64();
-#ifndef __EMSCRIPTEN__  // on the web the browser calls the mixer on the game's own thread
-    Mix_SetPostMix(&MixerNap::AfterMixing, this);
-#endif
-  }
-  void AllowWhilePaused(bool paused) {
-    if (paused == s_.paused) return;
-    {
-      std::lock_guard<std::mutex> hold(s_.lock);
-      s_.paused = paused;
-    }
-    s_.wake.notify_one();
-  }
-  template <typename Function>
-  void Call(Function call) {
-    {
-      std::lock_guard<std::mutex> hold(s_.lock);
-      ++s_.calls;
-    }
-    s_.wake.notify_one();
-    call();
-    std::lock_guard<std::mutex> hold(s_.lock);
-    --s_.calls;
-  }
-
- private:
-  // On the audio thread, the mixer's lock held.
-  static void AfterMixing(void* self, Uint8*, int) {
-    State& s = static_cast<MixerNap*>(self)->s_;
-    Uint64 now = SDL_GetTicks64();
-    if (Mix_Playing(-1) > 0) {
-      s.lastSound = now;
-      return;
-    }
-    bool quiet = now - s.lastSound >= kQuietMs;
-    std::unique_lock<std::mutex> hold(s.lock);
-    s.wake.wait(hold, [&s, quiet] { return s.calls > 0 || (!quiet && !s.paused); });
-  }
-
-  struct State {
-    std::mutex lock;
-    std::condition_variable wake;
-    bool paused = false;  // the game is paused
-    int calls = 0;        // the game's calls into the mixer under way
-    Uint64 lastSound = 0;  // audio thread only, once installed
-  };
-  // Never destroyed: when the X server goes away Xlib ends the process from inside a call,
-  // and the exit must not wait on a condition the napping audio thread still waits on.
-  State& s_ = *new State;
-};
 
 class SdlWindow final : public Backend {
  public:
@@ -156,17 +88,7 @@ class SdlWindow final : public Backend {
   }
 
   void Stop() override {
-    if (audioOpen_) {
-      nap_.Call([this] {
-        Mix_HaltChannel(-1);
-        for (auto& [sound, entry] : sounds_) Mix_FreeChunk(entry.chunk);
-        Mix_CloseAudio();
-      });
-      Mix_Quit();
-      audioOpen_ = false;
-    }
-    sounds_.clear();
-    channels_ = 0;
+    mixer_.Close();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
@@ -206,7 +128,7 @@ class SdlWindow final : public Backend {
       }
     }
     status->active = focused_ && !minimized_;
-    nap_.AllowWhilePaused(!status->active);
+    mixer_.SetPaused(!status->active);
   }
 
   SDL_Surface* WindowFrame(Uint32 format) override {
@@ -293,46 +215,24 @@ class SdlWindow final : public Backend {
   }
 
   bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) override {
-    if (!audioOpen_) return false;
-    Mix_Chunk* chunk = nullptr;
-    nap_.Call([&] { chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1); });
-    if (!chunk) {
-      std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, Mix_GetError());
-      return false;
-    }
-    sounds_[sound] = {chunk, channels_};
-    channels_ += voices;
-    nap_.Call([this] { Mix_AllocateChannels(channels_); });
-    return true;
+    if (!mixer_.IsOpen()) return false;
+    std::string reason;
+    if (mixer_.Add(sound, wav, voices, &reason)) return true;
+    std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, reason.c_str());
+    return false;
   }
 
-  void PlayVoice(int sound, int voice) override {
-    auto found = sounds_.find(sound);
-    if (found == sounds_.end()) return;
-    nap_.Call([&] { Mix_PlayChannel(found->second.firstChannel + voice, found->second.chunk, 0); });
-  }
+  void PlayVoice(int sound, int voice) override { mixer_.Play(sound, voice); }
 
  private:
-  struct LoadedSound {
-    Mix_Chunk* chunk;
-    int firstChannel;
-  };
-
   void OpenAudio() {
-    // 512 sample frames keep a hit's sound within about 12 ms of its frame.
-    int failed = 0;
+    std::string reason;
+    bool opened = false;
     {
       StderrSilenced quiet;
-      failed = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-               Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0;
+      opened = mixer_.Open(&reason);
     }
-    if (failed) {
-      std::fprintf(stderr, "quibbet: warning: no sound: %s\n", SDL_GetError());
-      return;
-    }
-    Mix_AllocateChannels(0);
-    nap_.Install();
-    audioOpen_ = true;
+    if (!opened) std::fprintf(stderr, "quibbet: warning: no sound: %s\n", reason.c_str());
   }
 
   // Vsync only where the display really refreshes at our frame rate; everywhere else the
@@ -435,10 +335,7 @@ class SdlWindow final : public Backend {
   bool pointerEvent_ = false;    // an X event since that answer that may have moved it
   bool focused_ = true, minimized_ = false;
   FramePacer pacer_{SystemPacerClock()};
-  bool audioOpen_ = false;
-  MixerNap nap_;
-  int channels_ = 0;
-  std::unordered_map<int, LoadedSound> sounds_;
+  SoundMixer mixer_;
 #ifdef __EMSCRIPTEN__
   std::string frameTexts_;  // the texts drawn for the coming frame, one a line
 #endif

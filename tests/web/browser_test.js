@@ -3,7 +3,8 @@
 // the site itself, on 127.0.0.1 only. It checks the title card; after a click, the field,
 // the legend and the HUD; the clock against wall time; a hit on a target found on screen;
 // that a hidden tab stands still; that holding Z ends the round on the end card with the
-// final score; and that "play again" starts a new round. Screenshots go to SHOTS.
+// final score; that "play again" starts a new round; and that the game warns of nothing
+// (a sound that cannot play, say). Screenshots go to SHOTS.
 //
 // usage: node browser_test.js SITE ART SHOTS   (ART: the game's tool/ folder)
 'use strict';
@@ -129,6 +130,9 @@ async function run(browser, url) {
   page.on('console', message => {
     said.push(message.text());
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    // The game's own warnings: everything it loads ships with the page, and the click
+    // starts the sound, so a picture or sound that cannot load or play is a fault.
+    if (message.text().startsWith('quibbet: ')) problems.push(`the game said: ${message.text()}`);
   });
   try {
     await play(browser, page, url, problems);
