@@ -76,6 +76,7 @@ struct Platform {
   std::vector<Blit> shown;    // what the back buffer holds, if shownKnown
   bool shownKnown = false;
   std::vector<SDL_Rect> changed;  // this flip's areas to draw and present
+  bool cutThisFrame = false;      // a cell was cut out: its scratch copy is freed once drawn
   std::vector<Image> images;
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
   TTF_Font* font = nullptr;
@@ -220,15 +221,15 @@ Image* FindImage(int image) {
 
 // Takes a decoded picture's rows: into runs where it has a transparent colour and most of
 // it is transparent, else into a plain picture. Runs are given room for half the picture
-// at once, since room never touched costs no memory and growing would leave copies behind.
+// at once (the most they may hold), since room never touched costs no memory and growing
+// would leave copies behind.
 class ImageRows final : public BmpRows {
  public:
   explicit ImageRows(Image* image) : image_(*image) {}
   bool Begin(int width, int height) override {
     image_.w = width, image_.h = height;
-    maxRunPixels_ = static_cast<std::size_t>(width) * height / 2;
     if (image_.hasKey) {
-      image_.runs.pixels.reserve(maxRunPixels_);
+      image_.runs.pixels.reserve(static_cast<std::size_t>(width) * height / 2 + width);
       image_.runs.rowEnd.reserve(height);
       return true;
     }
@@ -236,8 +237,13 @@ class ImageRows final : public BmpRows {
   }
   void Row(int y, const Uint32* pixels) override {
     if (!image_.plain) AddRuns(pixels);
-    if (!image_.plain && image_.runs.pixels.size() > maxRunPixels_ && !MakePlain()) failed_ = true;
-    if (image_.plain && y < image_.plain->h)
+    // Judged once an eighth of the rows are in: a picture that is mostly opaque so far
+    // becomes a plain one before its runs grow large.
+    std::size_t rows = image_.runs.rowEnd.size();
+    if (!image_.plain && rows * 8 >= static_cast<std::size_t>(image_.h) &&
+        image_.runs.pixels.size() * 2 > rows * image_.w && !MakePlain())
+      failed_ = true;
+    if (image_.plain)
       std::memcpy(static_cast<Uint8*>(image_.plain->pixels) + y * image_.plain->pitch, pixels, image_.w * 4);
   }
   bool failed() const { return failed_; }
@@ -247,7 +253,6 @@ class ImageRows final : public BmpRows {
   bool MakePlain();
 
   Image& image_;
-  std::size_t maxRunPixels_ = 0;
   bool failed_ = false;
 };
 
@@ -350,6 +355,7 @@ SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
   SDL_SetColorKey(cell, SDL_TRUE, image.key);
   SDL_SetSurfaceRLE(cell, 1);
   image.cutouts.push_back({source, cell});
+  p.cutThisFrame = true;
   return cell;
 }
 
@@ -530,6 +536,9 @@ void Flip() {
   else if (!p.shownKnown || p.backend->ComposesWhole()) p.changed.assign(1, Whole(p.backBuffer));
   else ChangedAreas(p.shown, p.frame, &p.changed);
   Compose(p.frame, p.changed, p.backBuffer);
+  // SDL run-length encodes a cell when it is first drawn and frees its pixels then.
+  if (p.cutThisFrame) ReturnFreedMemory();
+  p.cutThisFrame = false;
   p.backend->Present(p.backBuffer, p.changed.data(), static_cast<int>(p.changed.size()));
   // A frame drawn over the last one is not a list of its own: the next starts whole.
   p.shownKnown = p.cleared;
