@@ -37,6 +37,25 @@ void AddArea(const SDL_Rect& area, std::vector<SDL_Rect>* areas) {
   areas->push_back(grown);
 }
 
+// `source` of `runs` at (x, y) into `target`, within `clip` only.
+void DrawRuns(const KeyedRuns& runs, const SDL_Rect& source, int x, int y, const SDL_Rect& clip, SDL_Surface* target) {
+  const int top = std::max(y, clip.y), bottom = std::min(y + source.h, clip.y + clip.h);
+  const int left = std::max(x, clip.x), right = std::min(x + source.w, clip.x + clip.w);
+  const int rows = static_cast<int>(runs.rowEnd.size());
+  for (int row = top; row < bottom; ++row) {
+    const int from = source.y + row - y;
+    if (from < 0 || from >= rows) continue;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + row * target->pitch);
+    for (Uint32 i = from ? runs.rowEnd[from - 1] : 0; i < runs.rowEnd[from]; ++i) {
+      const KeyedRuns::Run& run = runs.runs[i];
+      // The run on screen, cut to the source and to the clip.
+      const int runLeft = run.x - source.x + x, runRight = runLeft + run.length;
+      const int l = std::max(runLeft, left), r = std::min(runRight, right);
+      if (l < r) std::copy_n(runs.pixels.data() + run.at + (l - runLeft), r - l, out + l);
+    }
+  }
+}
+
 }  // namespace
 
 void ChangedAreas(const std::vector<Blit>& shown, const std::vector<Blit>& next, std::vector<SDL_Rect>* areas) {
@@ -72,6 +91,10 @@ void Compose(const std::vector<Blit>& blits, const std::vector<SDL_Rect>& areas,
     SDL_SetClipRect(target, &area);
     for (const Blit& blit : blits) {
       if (!SDL_HasIntersection(&blit.area, &area)) continue;
+      if (blit.runs) {
+        DrawRuns(*blit.runs, blit.source, blit.x, blit.y, area, target);
+        continue;
+      }
       if (!blit.surface) {
         SDL_FillRect(target, &area, 0);
         continue;

@@ -9,9 +9,23 @@
 
 #include <vector>
 
-// One drawing operation: `source` of `surface` copied with its top-left corner at (x, y),
-// through the surface's own colour key; no surface fills black instead. Images, cut-outs
-// and glyphs never change while loaded, so equal blits draw equal pixels.
+// A picture with a transparent colour kept as the runs of its other pixels, row by row:
+// a sprite sheet is mostly transparent, and is drawn from these, from any cell, without a
+// copy of the sheet or of its cells. The pixels are in the target's format.
+struct KeyedRuns {
+  struct Run {
+    Uint16 x, length;
+    Uint32 at;  // its first pixel in `pixels`
+  };
+  std::vector<Run> runs;
+  std::vector<Uint32> rowEnd;  // the runs of row y end at rowEnd[y]
+  std::vector<Uint32> pixels;
+};
+
+// One drawing operation: `source` of `surface` (or of `runs`) copied with its top-left
+// corner at (x, y), through the surface's own colour key; neither fills black instead.
+// Images, runs, cut-outs and glyphs never change while loaded, so equal blits draw equal
+// pixels.
 struct Blit {
   SDL_Surface* surface = nullptr;
   SDL_Rect source{};
@@ -19,10 +33,12 @@ struct Blit {
   bool tinted = false;  // glyphs: drawn with `tint` as their colour
   Uint32 tint = 0;
   SDL_Rect area{};  // the screen pixels it may touch, never empty
+  const KeyedRuns* runs = nullptr;
 
   bool operator==(const Blit& o) const {
-    return surface == o.surface && source.x == o.source.x && source.y == o.source.y && source.w == o.source.w &&
-           source.h == o.source.h && x == o.x && y == o.y && tinted == o.tinted && tint == o.tint;
+    return surface == o.surface && runs == o.runs && source.x == o.source.x && source.y == o.source.y &&
+           source.w == o.source.w && source.h == o.source.h && x == o.x && y == o.y && tinted == o.tinted &&
+           tint == o.tint;
   }
 };
 

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <unordered_map>
 
@@ -28,23 +29,10 @@ struct Cutout {
   SDL_Surface* surface;
 };
 
-// A picture with a transparent colour kept as the runs of its other pixels, row by row:
-// a sprite sheet is mostly transparent and is drawn only by its cells, which are cut out of
-// this on first use. Held whole, the banner sheet alone took 2.5 MB.
-struct KeyedRuns {
-  struct Run {
-    Uint16 x, length;
-    Uint32 at;  // its first pixel in `pixels`
-  };
-  std::vector<Run> runs;
-  std::vector<Uint32> rowEnd;  // the runs of row y end at rowEnd[y]
-  std::vector<Uint32> pixels;
-};
-
 struct Image {
   int w = 0, h = 0;
   SDL_Surface* plain = nullptr;  // colour key off; made on first use where the runs hold it
-  KeyedRuns runs;                // what a mostly transparent picture is kept as until then
+  KeyedRuns runs;                // a mostly transparent picture, drawn from them with transparency
   bool hasKey = false;           // a transparent colour was set when it loaded
   Uint32 key = 0;                // that colour, mapped
   SDL_Surface* keyed = nullptr;  // colour key on, made on first use
@@ -77,7 +65,7 @@ struct Platform {
   bool shownKnown = false;
   std::vector<SDL_Rect> changed;  // this flip's areas to draw and present
   bool cutThisFrame = false;      // a cell was cut out: its scratch copy is freed once drawn
-  std::vector<Image> images;
+  std::deque<Image> images;  // a deque: frames refer to an image's runs by their address
   std::vector<int> soundVoices, soundNextVoice;  // by sound handle; 0 voices: not playable
   TTF_Font* font = nullptr;
   std::unordered_map<char32_t, SDL_Surface*> glyphs;  // white, colour-keyed
@@ -105,8 +93,9 @@ void FinishClear() {
 }
 
 // Adds a blit to the frame; one that lands wholly off the screen draws nothing.
-void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted = false, Uint32 tint = 0) {
-  Blit blit{surface, source, x, y, tinted, tint, {}};
+void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted = false, Uint32 tint = 0,
+            const KeyedRuns* runs = nullptr) {
+  Blit blit{surface, source, x, y, tinted, tint, {}, runs};
   SDL_Rect reach{x, y, source.w, source.h}, screen = Whole(p.backBuffer);
   if (SDL_IntersectRect(&reach, &screen, &blit.area)) p.frame.push_back(blit);
 }
@@ -310,13 +299,11 @@ bool ImageRows::MakePlain() {
   return true;
 }
 
-// The picture without transparency; where it is kept as runs, made from them on first use,
-// which are then let go. Cut-outs made meanwhile stay as they are.
+bool HasRuns(const Image& image) { return !image.runs.rowEnd.empty(); }
+
+// The picture without transparency; where it is kept as runs, made from them on first use.
 SDL_Surface* Plain(Image& image) {
-  if (!image.plain && !image.runs.rowEnd.empty()) {
-    image.plain = FromRuns(image, SDL_Rect{0, 0, image.w, image.h});
-    if (image.plain) image.runs = KeyedRuns{};
-  }
+  if (!image.plain && HasRuns(image)) image.plain = FromRuns(image, SDL_Rect{0, 0, image.w, image.h});
   return image.plain;
 }
 
@@ -325,9 +312,8 @@ SDL_Surface* Plain(Image& image) {
 SDL_Surface* Transparent(Image& image) {
   if (!image.hasKey) return image.plain;
   if (!image.keyed) {
-    image.keyed = image.plain ? SDL_ConvertSurface(image.plain, image.plain->format, 0)
-                              : FromRuns(image, SDL_Rect{0, 0, image.w, image.h});
-    if (!image.keyed) return Plain(image);  // out of memory: draw it opaque rather than not at all
+    image.keyed = SDL_ConvertSurface(image.plain, image.plain->format, 0);
+    if (!image.keyed) return image.plain;  // out of memory: draw it opaque rather than not at all
     SDL_SetColorKey(image.keyed, SDL_TRUE, image.key);
     SDL_SetSurfaceRLE(image.keyed, 1);
   }
@@ -345,10 +331,9 @@ SDL_Surface* KeyedCell(Image& image, const SDL_Rect& source) {
       return cutout.surface;
   }
   if (image.cutouts.size() >= kCutoutsPerImage) return nullptr;
-  SDL_Surface* cell = image.plain ? SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat)
-                                  : FromRuns(image, source);
+  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
   SDL_Rect from = source;
-  if (!cell || (image.plain && SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0)) {
+  if (!cell || SDL_BlitSurface(image.plain, &from, cell, nullptr) != 0) {
     SDL_FreeSurface(cell);
     return nullptr;
   }
@@ -477,6 +462,11 @@ void DrawImage(int x, int y, int image, int transparent) {
   WaitIfInactive();
   Image* found = FindImage(image);
   if (!found || !p.backBuffer) return;
+  if (transparent && HasRuns(*found)) {
+    FinishClear();
+    Record(nullptr, SDL_Rect{0, 0, found->w, found->h}, x, y, false, 0, &found->runs);
+    return;
+  }
   SDL_Surface* surface = transparent ? Transparent(*found) : Plain(*found);
   if (!surface) return;
   if (p.clearPending && CoversBackBufferOpaquely(surface, x, y)) p.clearPending = false;
@@ -491,6 +481,10 @@ void DrawImageRect(int destX, int destY, int srcX, int srcY, int width, int heig
   if (!found || !p.backBuffer || width <= 0 || height <= 0) return;
   FinishClear();
   SDL_Rect source{srcX, srcY, width, height};
+  if (transparent && HasRuns(*found)) {
+    Record(nullptr, source, destX, destY, false, 0, &found->runs);
+    return;
+  }
   if (SDL_Surface* cell = transparent ? KeyedCell(*found, source) : nullptr) {
     Record(cell, Whole(cell), destX, destY);
     return;
