@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::int64_t kPauseWaitNanos = 100'000'000;  // between event checks while inactive
+constexpr std::int64_t kRecheckNanos = 2'000'000;      // event checks closer than this look once
 
 #ifdef __EMSCRIPTEN__
 // The texts of the last frame shown, one a line (quibbet_shown_texts).
@@ -81,6 +82,7 @@ class SdlWindow final : public Backend {
     if (WatchX11Events(window_) && !texture_) shm_.Open(window_);
     pointerKnown_ = false;
     focused_ = true;
+    looked_ = false;
     minimized_ = false;
     ShowBlack();
     OpenAudio();
@@ -105,7 +107,14 @@ class SdlWindow final : public Backend {
     SDL_Quit();
   }
 
+  // The game checks events several times a frame, microseconds apart, and each look at
+  // SDL's queue reads the window system's connection: a check that follows the last look
+  // within kRecheckNanos stands on what it found.
   void CheckEvents(WindowStatus* status) override {
+    const std::int64_t now = SystemPacerClock().Now();
+    if (looked_ && now - lastLook_ < kRecheckNanos) return;
+    looked_ = true;
+    lastLook_ = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
@@ -156,6 +165,7 @@ class SdlWindow final : public Backend {
   // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
   // second. The event stays queued for the next check.
   void WaitAMoment() override {
+    looked_ = false;  // the next check always looks: this wait ends when something arrives
 #ifdef __EMSCRIPTEN__
     // A page's events arrive only while the browser has control; SDL's own wait would
     // hand it back a thousand times a second.
@@ -334,6 +344,8 @@ class SdlWindow final : public Backend {
   bool pointerKnown_ = false;
   bool pointerEvent_ = false;    // an X event since that answer that may have moved it
   bool focused_ = true, minimized_ = false;
+  bool looked_ = false;        // at SDL's event queue, since the window opened
+  std::int64_t lastLook_ = 0;  // when, on the pacer's clock
   FramePacer pacer_{SystemPacerClock()};
   SoundMixer mixer_;
 #ifdef __EMSCRIPTEN__
