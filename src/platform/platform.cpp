@@ -41,8 +41,9 @@ struct Image {
 
 // A run-length-encoded picture blits fast only from its top left corner: a rectangle
 // further in makes SDL walk and clip every row's runs (four times slower for the hole
-// sheet). Cells of a sheet are therefore cut out on first use, which also spares keying a
-// whole sheet of which a frame shows one cell (the 2.5 MB banner sheet). Only sizeable
+// sheet). Cells of a sheet held as a plain picture (one mostly opaque; the others are
+// drawn from their runs) are therefore cut out on first use, which also spares keying the
+// whole sheet when a frame shows one cell. Only sizeable
 // cells are cut, and only a few per picture, so memory stays bounded.
 constexpr int kCutoutMinSide = 32, kCutoutsPerImage = 16;
 
