@@ -63,6 +63,22 @@ TEST_F(Platform, ColourKeyAppliesToImagesLoadedAfterIt) {
   EXPECT_EQ(At(53, 13), kBlue);
 }
 
+// A keyed picture is read into runs until it proves mostly opaque; its transparent pixels
+// read before that must stay transparent in the plain picture it becomes.
+TEST_F(Platform, MostlyOpaqueKeyedPictureKeepsItsEarlyTransparentPixels) {
+  SetTransparentColor(255, 0, 255);
+  std::string path = dir_.Path("wide.bmp");
+  fixture::WriteFile(path, fixture::Bmp(16, 16, [](int x, int y) { return x == 0 && y == 0 ? kMagenta : kRed; }));
+  int picture = LoadImage(path.c_str());
+  ClearScreen();
+  DrawImage(10, 10, picture, 1);
+  DrawImage(40, 10, picture, 0);
+  Present();
+  EXPECT_EQ(At(10, 10), 0u) << "keyed pixels are skipped";
+  EXPECT_EQ(At(11, 10), kRed);
+  EXPECT_EQ(At(40, 10), kMagenta);
+}
+
 TEST_F(Platform, RectanglesClipAtTheEdgesAndSkipEmptySizes) {
   SetTransparentColor(255, 0, 255);
   int tile = LoadTile();

@@ -37,7 +37,8 @@ void AddArea(const SDL_Rect& area, std::vector<SDL_Rect>* areas) {
   areas->push_back(grown);
 }
 
-// `source` of `runs` at (x, y) into `target`, within `clip` only.
+}  // namespace
+
 void DrawRuns(const KeyedRuns& runs, const SDL_Rect& source, int x, int y, const SDL_Rect& clip, SDL_Surface* target) {
   const int top = std::max(y, clip.y), bottom = std::min(y + source.h, clip.y + clip.h);
   const int left = std::max(x, clip.x), right = std::min(x + source.w, clip.x + clip.w);
@@ -55,8 +56,6 @@ void DrawRuns(const KeyedRuns& runs, const SDL_Rect& source, int x, int y, const
     }
   }
 }
-
-}  // namespace
 
 void ChangedAreas(const std::vector<Blit>& shown, const std::vector<Blit>& next, std::vector<SDL_Rect>* areas) {
   areas->clear();

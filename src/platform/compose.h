@@ -48,5 +48,9 @@ struct Blit {
 // that overlap or lie close are merged.
 void ChangedAreas(const std::vector<Blit>& shown, const std::vector<Blit>& next, std::vector<SDL_Rect>* areas);
 
+// Draws `source` of `runs` with its top-left corner at (x, y) into `target` (of the runs'
+// format), within `clip` only; the transparent pixels are left as they are.
+void DrawRuns(const KeyedRuns& runs, const SDL_Rect& source, int x, int y, const SDL_Rect& clip, SDL_Surface* target);
+
 // Draws `blits` in order into `target`, within each of `areas` only.
 void Compose(const std::vector<Blit>& blits, const std::vector<SDL_Rect>& areas, SDL_Surface* target);

@@ -251,17 +251,7 @@ SDL_Surface* FromRuns(const Image& image, const SDL_Rect& source) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kPixelFormat);
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, image.key);
-  const KeyedRuns& runs = image.runs;
-  for (int y = 0; y < source.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-    int from = source.y + y;
-    for (Uint32 i = from ? runs.rowEnd[from - 1] : 0; i < runs.rowEnd[from]; ++i) {
-      const KeyedRuns::Run& run = runs.runs[i];
-      int left = std::max<int>(run.x, source.x), right = std::min<int>(run.x + run.length, source.x + source.w);
-      if (left < right)
-        std::memcpy(row + (left - source.x), runs.pixels.data() + run.at + (left - run.x), (right - left) * 4);
-    }
-  }
+  DrawRuns(image.runs, source, 0, 0, Whole(out), out);
   return out;
 }
 
@@ -285,16 +275,9 @@ void ImageRows::AddRuns(const Uint32* pixels) {
 bool ImageRows::MakePlain() {
   SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, image_.w, image_.h, 32, kPixelFormat);
   if (!plain) return false;
-  int rows = static_cast<int>(image_.runs.rowEnd.size());
-  if (rows > 0) {
-    SDL_Surface* done = FromRuns(image_, SDL_Rect{0, 0, image_.w, rows});
-    if (!done) {
-      SDL_FreeSurface(plain);
-      return false;
-    }
-    SDL_BlitSurface(done, nullptr, plain, nullptr);
-    SDL_FreeSurface(done);
-  }
+  SDL_Rect done{0, 0, image_.w, static_cast<int>(image_.runs.rowEnd.size())};
+  SDL_FillRect(plain, &done, image_.key);
+  DrawRuns(image_.runs, done, 0, 0, done, plain);
   image_.runs = KeyedRuns{};
   image_.plain = plain;
   return true;
