@@ -56,8 +56,8 @@ apt-get -s install "$DEB" | awk '$1 == "Inst" && $2 != "quibbet" && $3 !~ /^\[/ 
 echo "== install: apt-get install $DEB $(cat "$MARK")"
 # The paths that exist before: whatever else may own them, they are not the package's leftovers.
 mapfile -t paths < <(dpkg-deb --fsys-tarfile "$DEB" | tar -t | sed 's|^\./|/|; s|/$||' | grep .)
-existed=()
-for p in "${paths[@]}"; do [ ! -e "$p" ] || existed+=("$p"); done
+declare -A existed=()  # the paths that were there before the install
+for p in "${paths[@]}"; do [ ! -e "$p" ] || existed[$p]=1; done
 "${APT[@]}" install --no-install-recommends "$DEB" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log" >&2; fail "apt-get install"; }
 [ "$(status quibbet)" = installed ] || fail "quibbet is $(status quibbet) after apt-get install"
@@ -111,7 +111,7 @@ purge || fail "apt-get purge"
 [ "$(status quibbet)" = not-installed ] || fail "quibbet is $(status quibbet) after the purge"
 for p in "${paths[@]}"; do
   [ ! -e "$p" ] && continue
-  printf '%s\n' "${existed[@]}" | grep -qxF "$p" && continue
+  [ -n "${existed[$p]:-}" ] && continue
   fail "$p is left after the purge"
 done
 
