@@ -96,12 +96,16 @@ int main() {
         break;
       }
       case Act::kUncover: XDestroyWindow(display, cover); break;
-      case Act::kMoveWindow:
-        movedX += step.x, movedY += step.y;
-        XMoveWindow(display, window, left + step.x, top + step.y);
-        break;
+      case Act::kMoveWindow: XMoveWindow(display, window, left + step.x, top + step.y); break;
     }
     XSync(display, False);
+    if (step.act == Act::kMoveWindow) {
+      // A window manager may keep the window where it put it (a Wayland compositor's does):
+      // the window is where the server says.
+      int nowLeft = 0, nowTop = 0;
+      XTranslateCoordinates(display, window, root, 0, 0, &nowLeft, &nowTop, &child);
+      movedX += nowLeft - left, movedY += nowTop - top;
+    }
     const int wantX = pointerX - movedX, wantY = pointerY - movedY;
     // The game sees the X server's events on its own connection: it looks again for a while.
     int x = 0, y = 0, buttons = 0;

@@ -2,8 +2,8 @@
 # The game in a real window under a private X server: caption, client size, a frame on
 # screen, and the ways a round ends.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+source "$(dirname "$0")/display_lib.sh"
+start_display
 
 echo "== window, first frame, Z"
 start_game
@@ -11,9 +11,9 @@ read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Hei
 [ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
 sleep 2  # into the lead-in
 shot=$(mktemp --suffix=.png)
-import -window root "$shot"
-# The field is drawn: the window's area is far from black and holds many colours.
-colours=$(convert "$shot" -crop 800x600+112+84 -format '%k' info:)
+import -window "$GAME_WINDOW" "$shot"
+# The field is drawn: the window is far from black and holds many colours.
+colours=$(convert "$shot" -format '%k' info:)
 [ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
 quit_with_z 5 Z
 grep -q 'warning' "$GAME_ERR" && fail "warnings with every asset present: $(cat "$GAME_ERR")"

@@ -12,10 +12,15 @@ start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
-  XVFB_PIDS+=("$XVFB_PID")
+  stop_on_exit "$XVFB_PID"
   read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display_number"
+}
+
+# stop_on_exit PID...: servers that end, with every game, when the script does.
+stop_on_exit() {
+  XVFB_PIDS+=("$@")
   trap 'stop_game; kill "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
 }
 XVFB_PIDS=()
@@ -61,9 +66,10 @@ wait_game() {
   GAME_PID=
 }
 
-# hold_z: holds Z in the game's window.
+# hold_z: holds Z in the game's window. In a Wayland session the compositor gives the focus
+# (a client that takes it loses it again): there the window keeps the focus it has.
 hold_z() {
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  [ -n "${WAYLAND_DISPLAY:-}" ] || xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
   xdotool keydown --window "$GAME_WINDOW" z
 }
 
