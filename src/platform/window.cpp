@@ -66,7 +66,7 @@ class SdlWindow final : public Backend {
       return false;
     }
     pacer_.Start(room_->PacesItself());
-    WatchX11Events(window_);
+    WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
     pointer_.Open(window_, width_, height_, driver == "emscripten");
     focused_ = true;
     looked_ = false;
