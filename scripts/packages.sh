@@ -1,5 +1,6 @@
 # Debian packages the project needs; sourced by play.sh and test.sh.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libxext-dev fonts-unifont)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libxext-dev libx11-xcb-dev libxcb-present-dev
+                libxcb-dri2-0-dev fonts-unifont)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox libxtst-dev clang libclang-rt-14-dev
                xserver-xorg-core xserver-xorg-video-dummy weston xwayland)  # the displays: tests/display_lib.sh
 # The Windows build (package-windows.sh; windows/build-deps.sh adds its own tools) and its test.

@@ -7,8 +7,10 @@
 # becomes the game's: DISPLAY, and WAYLAND_DISPLAY with XDG_RUNTIME_DIR where it is a
 # Wayland session. OPTIONs go to the X server where the kind takes them. SERVER_PIDS: the
 # processes that draw that display (the X server; a compositor and its X server), whose CPU
-# the benchmarks count. A new kind is one more start_KIND function and its name in
-# DISPLAY_KINDS.
+# the benchmarks count. MOUSE_DISPLAY: in a Wayland session, the X display whose mouse the
+# compositor follows (XTest's moves in XWayland itself are undone as soon as the
+# compositor's pointer moves); else empty. A new kind is one more start_KIND function and
+# its name in DISPLAY_KINDS.
 #   xvfb      Xvfb, no refresh rate (tests/xvfb_lib.sh)
 #   xorg      Xorg on the dummy video driver, one 60 Hz mode, Mesa's software GL
 #   xwayland  a Wayland desktop session: Weston drawing with pixman and XWayland, the game
@@ -24,6 +26,7 @@ start_display() {
   local kind=${1:-${DISPLAY_KIND:-xvfb}}
   [ $# = 0 ] || shift
   [[ " ${DISPLAY_KINDS[*]} " == *" $kind "* ]] || fail "no display kind '$kind' (${DISPLAY_KINDS[*]})"
+  export MOUSE_DISPLAY=
   "start_$kind" "$@"
   [ "$kind" != xvfb ] || SERVER_PIDS=("$XVFB_PID")
 }
@@ -54,8 +57,12 @@ start_xorg() {
 
 start_xwayland() {
   [ $# = 0 ] || fail "XWayland started by Weston takes no options"
-  start_xvfb  # Weston's own screen, keyboard and mouse
-  XWAYLAND_HOST_PID=$XVFB_PID
+  # Weston's own screen, keyboard and mouse. The mouse rests in the middle, where a window
+  # the size of the game's, however placed, is under it: XWayland shows X clients the
+  # pointer only over the window under Weston's pointer.
+  start_xvfb
+  xdotool mousemove 512 384
+  MOUSE_DISPLAY=$DISPLAY XWAYLAND_HOST_PID=$XVFB_PID
   local dir; dir=$(mktemp -d)  # private to us, as a session's runtime directory is
   XDG_RUNTIME_DIR=$dir weston --no-config --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
     --idle-time=0 --socket=wayland-1 --xwayland --log="$dir/weston.log" >/dev/null 2>&1 &

@@ -5,10 +5,15 @@
 PROJECT_ROOT=$1 PRESENT_WINDOW=$2
 source "$(dirname "$0")/display_lib.sh"
 cd "$PROJECT_ROOT"
-servers=(shared-memory no-shared-memory)
-[ "${DISPLAY_KIND:-xvfb}" != xwayland ] || servers=(shared-memory)
+kind=${DISPLAY_KIND:-xvfb} servers=(shared-memory no-shared-memory) options=()
+# XWayland takes no options from us, and reads the game's requests while another client
+# grabs it: the test cannot hold it.
+[ "$kind" != xwayland ] || servers=(shared-memory) options=(--no-hold)
 for server in "${servers[@]}"; do
-  if [ $server = no-shared-memory ]; then start_display "${DISPLAY_KIND:-xvfb}" "${NO_SHM[@]}"; else start_display; fi
+  case $server in
+    shared-memory) start_display "$kind" ;;
+    no-shared-memory) start_display "$kind" "${NO_SHM[@]}" ;;
+  esac
   echo "$server X server:"
-  SDL_AUDIODRIVER=dummy "$PRESENT_WINDOW"
+  SDL_AUDIODRIVER=dummy "$PRESENT_WINDOW" "${options[@]}"
 done

@@ -31,6 +31,15 @@ sleep 1
 quit_with_z 5 "no audio"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
 
+echo "== no GL on a display without a GPU"
+# None of the test displays has one: there GL would be Mesa's software rasterizer, a fifth
+# of a core and 90 MB for frames that shared memory shows for next to nothing.
+start_game
+first_frame "$GAME_WINDOW"
+gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
+[ -z "$gl" ] || fail "the game loaded GL: ${gl##* }"
+quit_with_z 5 "no GL"
+
 echo "== no display"
 status=0
 err=$(cd "$PROJECT_ROOT" && env -u DISPLAY -u WAYLAND_DISPLAY "$QUIBBET" 2>&1 >/dev/null) || status=$?

@@ -1,8 +1,9 @@
-// The rooms of the Linux build, best first: vsync, then X11 shared memory, then SDL's
-// window surface (a display that is not X11, or one MIT-SHM cannot reach).
+// The rooms of the Linux build, best first: vsync through the GPU, then X11 shared memory
+// in step with the display's refreshes, then X11 shared memory paced by the timer, then
+// SDL's window surface (a display that is not X11, or one MIT-SHM cannot reach).
 #include "presenter.h"
 
 std::span<Presenter* const> BuildRooms() {
-  static Presenter* const rooms[] = {&RendererRoom(), &ShmRoom(), &SurfaceRoom()};
+  static Presenter* const rooms[] = {&RendererRoom(), &ShmInStepRoom(), &ShmRoom(), &SurfaceRoom()};
   return rooms;
 }
