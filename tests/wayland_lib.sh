@@ -26,7 +26,7 @@ stop_compositors() {
   stop_game
   local pid
   for pid in "${COMPOSITOR_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -z "${INPUT_PID:-}" ] || kill "$INPUT_PID" 2>/dev/null || true
+  for pid in "${TALKER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_compositors EXIT
 
@@ -109,11 +109,27 @@ wl_shot() {
   echo "$out"
 }
 
+# talk_to NAME COMMAND...: starts COMMAND in the background with its stdin and stdout on
+# pipes, for a conversation a line at a time: NAME_IN is the fd to write to, NAME_OUT the
+# one to read from, NAME_PID the process (stopped on exit).
+talk_to() {
+  local name=$1 dir in out; shift
+  dir=$(mktemp -d)
+  mkfifo "$dir/in" "$dir/out"
+  "$@" <"$dir/in" >"$dir/out" &
+  printf -v "${name}_PID" %s "$!"
+  TALKER_PIDS+=("$!")
+  exec {in}>"$dir/in" {out}<"$dir/out"
+  printf -v "${name}_IN" %s "$in"
+  printf -v "${name}_OUT" %s "$out"
+  rm -rf "$dir"
+}
+TALKER_PIDS=()
+
 # start_input: a virtual mouse and keyboard (tools/wlinput, WLINPUT) on the seat, before any
 # game starts. input COMMAND: sends one of its commands and waits until sway took it.
 start_input() {
-  coproc INPUT { "$WLINPUT"; }
-  INPUT_IN=${INPUT[1]} INPUT_OUT=${INPUT[0]}
+  talk_to INPUT "$WLINPUT"
   local answer
   read -r -t 10 answer <&"$INPUT_OUT" && [ "$answer" = ready ] || fail "no virtual mouse and keyboard"
 }

@@ -79,7 +79,8 @@ void OutputMode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height
 }
 void OutputDone(void*, wl_output*) {}
 void OutputScale(void*, wl_output*, int32_t) {}
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale};
+void OutputText(void*, wl_output*, const char*) {}
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText, OutputText};
 
 void OutputGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_output_interface.name) == 0 && outputWidth == 0) {
