@@ -87,11 +87,12 @@ for n in walk(json.load(sys.stdin)):
 }
 
 # start_wl_game [ENV=VALUE ...]: the game (or GAME_TITLE's program) on sway, as start_game
-# runs it; waits until sway shows its window, whose place goes to GAME_RECT ("X Y W H").
+# runs it (GAME_RUNNER too); waits until sway shows its window, whose place goes to
+# GAME_RECT ("X Y W H").
 start_wl_game() {
   GAME_ERR=$(mktemp)
   (cd "$PROJECT_ROOT" && exec env --default-signal=INT,TERM SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" \
-     "$QUIBBET") 2>"$GAME_ERR" &
+     ${GAME_RUNNER:-} "$QUIBBET") 2>"$GAME_ERR" &
   GAME_PID=$!
   ALL_GAME_PIDS+=("$GAME_PID")
   window_shown() {
