@@ -14,9 +14,9 @@ unset DISPLAY
 
 # wl_wait SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s.
 wl_wait() {
-  local seconds=$1 what=$2 tries=0; shift 2
+  local end=$((SECONDS + $1)) what=$2; shift 2
   until "$@"; do
-    tries=$((tries + 1)); [ "$tries" -lt $((seconds * 10)) ] || fail "$what"
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
     sleep 0.1
   done
 }
@@ -26,9 +26,18 @@ stop_compositors() {
   stop_game
   local pid
   for pid in "${COMPOSITOR_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${TALKER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${TALKER_PIDS[@]}" "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_compositors EXIT
+
+# start_x_beside: an X server too (Xvfb), as a desktop session with XWayland has: its
+# DISPLAY goes to X_BESIDE, for the programs given it.
+start_x_beside() {
+  start_xvfb
+  X_BESIDE=$DISPLAY
+  unset DISPLAY
+  trap stop_compositors EXIT
+}
 
 # wl_socket_in DIR: the compositor's socket there, once there is one.
 wl_socket_in() { local s; for s in "$1"/wayland-[0-9]*; do [ -S "$s" ] && { basename "$s"; return 0; }; done; return 1; }

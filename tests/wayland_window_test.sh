@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# The game on Wayland alone (no X): on sway its window, a frame on screen, Z, the close
-# request, the pointer as the game reads it and the frames it shows (wayland_probe.cpp).
+# The game on Wayland: on sway its window (natively, although an X display is there too),
+# a frame on screen, Z, the close request, the pointer as the game reads it and the frames
+# it shows (wayland_probe.cpp); on Weston's headless backend, which has no seat and where
+# SDL 2.26 cannot start, one line and exit status 255.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4
 source "$(dirname "$0")/wayland_lib.sh"
 
+echo "== Weston without a seat: one line, exit 255"
+start_weston
+status=0
+err=$(cd "$PROJECT_ROOT" && SDL_AUDIODRIVER=dummy "$QUIBBET" 2>&1 >/dev/null) || status=$?
+[ "$status" = 255 ] || fail "Weston: exit status $status ($(kill -l "$status" 2>/dev/null || true)): $err"
+[ "$(printf '%s\n' "$err" | grep -c .)" = 1 ] && [[ "$err" == "quibbet: cannot start: "* ]] || fail "Weston: $err"
+echo "$err"
+
 start_sway
 start_input
-echo "== sway: window, first frame, Z"
-start_wl_game
+start_x_beside
+echo "== sway, with an X display too: the window on Wayland, first frame, Z"
+start_wl_game DISPLAY="$X_BESIDE"
 read -r x y width height <<<"$GAME_RECT"
 [ "$width x $height" = "800 x 600" ] || fail "the window is $width x $height"
 # The field is drawn: the window holds many colours (the lead-in, past the black start).
