@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release build with the benchmarks, measures every figure side by side with
 # circuslinux (a small SDL game from Debian) and prints the table of goals with the median
-# of a few runs. Run by hand; takes about ten minutes (each round of the game in a real
-# window lasts 68 s).
+# of a few runs; then the game on Wayland alone (sway). Run by hand; takes about a quarter
+# of an hour (each round of the game in a real window lasts 68 s).
 #   RUNS=n     runs of each measurement (default 3)
 #   STARTS=n   start-ups of each program (default 7)
 #   CPU=n      the vCPU that each program and the X server share (default the last one);
