@@ -21,12 +21,14 @@ wl_wait() {
   done
 }
 
-COMPOSITOR_PIDS=()
+COMPOSITOR_PIDS=() RUNTIME_DIRS=()
 stop_compositors() {
   stop_game
   local pid
   for pid in "${COMPOSITOR_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${TALKER_PIDS[@]}" "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${COMPOSITOR_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "${RUNTIME_DIRS[@]}"
 }
 trap stop_compositors EXIT
 
@@ -44,6 +46,7 @@ wl_socket_in() { local s; for s in "$1"/wayland-[0-9]*; do [ -S "$s" ] && { base
 
 start_sway() {
   local dir; dir=$(mktemp -d)
+  RUNTIME_DIRS+=("$dir")
   # Windows float, as on a desktop that does not tile: each at the size it asks for.
   printf '%s\n' 'output * mode 1024x768' 'xwayland disable' 'default_border none' \
     'for_window [title=".*"] floating enable' >"$dir/config"
@@ -67,6 +70,7 @@ start_sway() {
 
 start_weston() {
   local dir; dir=$(mktemp -d)
+  RUNTIME_DIRS+=("$dir")
   XDG_RUNTIME_DIR=$dir weston --no-config --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
     --idle-time=0 --log="$dir/weston.log" >/dev/null 2>&1 &
   COMPOSITOR_PID=$!
