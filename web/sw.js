@@ -1,13 +1,12 @@
 // The offline copy of the site (registered by index.html). On its first visit a browser
 // keeps every file of the site in one cache named for this version of the site and the
 // files' contents; from then on every file comes from that cache, network or not.
-// web/stamp-site.sh fills in the version, the digest and the list of files, so a new
-// build of the site is a new sw.js, which the browser sees on the next visit: it fetches
+// web/stamp-site.sh fills in the cache's name and the list of files, so a new build of
+// the site is a new sw.js, which the browser sees on the next visit: it fetches
 // the whole new site into a new cache and, once every file is in, takes over and drops
 // the old cache. Until then the old copy serves, whole: a page never mixes the two.
 'use strict';
-const VERSION = '@VERSION@';
-const CACHE = `quibbet-${VERSION}-@DIGEST@`;
+const CACHE = '@CACHE@';
 const FILES = [@FILES@];
 const PAGE = 'index.html';
 
@@ -39,8 +38,6 @@ self.addEventListener('fetch', event => {
   const request = event.request, url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   const home = url.pathname === new URL('./', self.location).pathname;
-  event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    return await cache.match(home ? PAGE : request, {ignoreSearch: true}) || fetch(request);
-  })());
+  event.respondWith(caches.match(home ? PAGE : request, {cacheName: CACHE, ignoreSearch: true})
+    .then(kept => kept || fetch(request)));
 });

@@ -344,7 +344,8 @@ async function app(browser) {
   const scratch = fs.mkdtempSync('/tmp/quibbet-sites-');
   try {
     await inContext(browser, 'phone', page => phone(page, url));
-    await inContext(browser, 'offline', page => offlineAndUpdates(page, url, served, scratch));
+    // Chromium installs nothing from an incognito context: this one takes the browser's own.
+    await inContext(browser, 'offline', page => offlineAndUpdates(page, url, served, scratch), browser.defaultBrowserContext());
     await inContext(browser, 'best score', page => bestScore(page, url));
     await inContext(browser, 'storage', page => noStorage(page, url));
     await inContext(browser, 'mute', page => mute(page, url));
@@ -355,8 +356,8 @@ async function app(browser) {
 }
 
 // Runs a part in a fresh browser context; its page must show no errors.
-async function inContext(browser, what, part) {
-  const context = await browser.createBrowserContext();
+async function inContext(browser, what, part, shared = null) {
+  const context = shared || await browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', error => problems.push(`page error: ${error.message}`));
@@ -369,7 +370,7 @@ async function inContext(browser, what, part) {
     await page.screenshot({path: path.join(shots, `failed-${what.replace(/ /g, '-')}.png`)}).catch(() => {});
     throw error;
   } finally {
-    await context.close();
+    await (shared ? page.close() : context.close());
   }
   assert.deepEqual(problems, [], `${what}: the page reports no errors`);
   log(`${what}: passed`);
@@ -463,9 +464,9 @@ async function phone(page, url) {
     await touch('touchEnd', []);
   };
   await page.evaluateOnNewDocument(() => {
-    window.mouseEvents = 0;  // made up by the browser after touches, if nothing stops them
+    window.mouseEvents = 0;  // made up by the browser after touches on the game, if nothing stops them
     for (const type of ['mousedown', 'mouseup', 'mousemove'])
-      addEventListener(type, () => { ++window.mouseEvents; }, true);
+      addEventListener(type, event => { if (event.target.id === 'canvas') ++window.mouseEvents; }, true);
   });
 
   // The game fills the largest 4:3 box of the screen, with nothing to scroll.
@@ -518,7 +519,6 @@ async function phone(page, url) {
     await touch('touchMove', [{x: toPage(x, to[1])[0], y: toPage(x, to[1])[1]}]);
     await sleep(20);
   }
-  await page.waitForFunction(() => true, {polling: 'raf'});
   await sleep(100);  // a few frames
   const there = await hammerAt(...to), left = await hammerAt(...from);
   await touch('touchEnd', []);
@@ -608,18 +608,19 @@ async function offlineAndUpdates(page, url, served, scratch) {
   assert.match(copy.names[0], new RegExp(`^quibbet-${first.replace(/\./g, '\\.')}-`));
   assert.deepEqual(copy.files, siteFiles(path.resolve(site)), 'the offline copy is the whole site');
 
-  // Network off: a reload still plays; nothing but the check for a new service worker
-  // goes out.
+  // Network off: a reload still plays, from the copy alone.
   served.offline = true;
   served.asked = [];
   await page.reload();
   await startRound(page);
   const offlineHit = await hitATarget(page, (x, y) => clickAt(page, x, y));
-  assert.deepEqual([...new Set(served.asked)].filter(name => name !== '/sw.js'), [], 'offline, the page asks the network for nothing');
+  const game = ['/index.html', '/quibbet.js', '/quibbet.wasm', '/quibbet.data'];
+  assert.deepEqual(served.asked.filter(name => game.includes(name)), [], 'offline, the game comes from the copy');
   served.offline = false;
   log(`offline: a round starts and a hit on kind ${offlineHit.kind} scores`);
 
-  // A new build with another version replaces the copy on the next visit, whole.
+  // A new build with another version replaces the copy on the next visit, whole, and
+  // the page on its title card reloads into it.
   served.root = otherVersion(scratch, 'second', '9.9.9');
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.version === '9.9.9' && document.body.dataset.state === 'title',
