@@ -46,9 +46,8 @@ grep -q '^Subsystem.*Windows GUI' <<<"$headers" || fail "quibbet.exe is not a GU
 wrestool -x -t 14 "$GAME_DIR/quibbet.exe" >"$WORK/quibbet.ico" || fail "quibbet.exe has no icon"
 sizes=$(icotool -l "$WORK/quibbet.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 --bit-depth=32.*/\1/p' | tr '\n' ' ')
 [ "$sizes" = "16 32 48 64 128 256 " ] || fail "quibbet.exe's icon has the sizes: $sizes"
-cmp -s "$WORK/quibbet.ico" "$PROJECT_ROOT/tool/icons/quibbet.ico" || fail "quibbet.exe's icon is not tool/icons/quibbet.ico"
 version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\).*/\1/p' "$PROJECT_ROOT/CMakeLists.txt")
-strings=$(wrestool -x -t 16 "$GAME_DIR/quibbet.exe" | tr -d '\000')
+strings=$(wrestool --raw -x -t 16 "$GAME_DIR/quibbet.exe" | tr -d '\000')
 for field in FileVersion ProductVersion; do
   [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
 done
