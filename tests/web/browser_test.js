@@ -188,14 +188,7 @@ async function play(browser, page, url, problems) {
       return scores[best] > 0.75 ? best : -1;
     });
   }, id, HOLE_X, HOLE_Y);
-  const stage = async () => page.evaluate(() => {
-    const r = document.getElementById('stage').getBoundingClientRect();
-    return {x: r.left, y: r.top};
-  });
-  const point = async (x, y) => {
-    const s = await stage();
-    await page.mouse.move(s.x + x, s.y + y, {steps: 4});
-  };
+  const point = async (x, y) => page.mouse.move(...(await gameToPage(page))(x, y), {steps: 4});
   const press = async () => {  // a player's click: a moment between press and release
     await page.mouse.down();
     await sleep(80);
@@ -405,11 +398,10 @@ async function gameToPage(page) {
 // Hits a target found on screen with press(x, y) (game pixels); returns the kind hit and
 // the score it made. A target may go down by itself meanwhile: try a few.
 async function hitATarget(page, press) {
-  await page.waitForFunction(PLAY => PLAY.test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
-                             {timeout: 10000}, PLAY_TEXT);
+  await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                             {timeout: 10000}, PLAY_TEXT.source);
   await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
-  for (let attempt = 0; attempt < 60; ++attempt) {
-    const seen = await page.evaluate((holeX, holeY) => {
+  const look = () => page.evaluate((holeX, holeY) => {
       const data = new Uint32Array(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
       const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
       return holeX.map((x, i) => {
@@ -418,6 +410,8 @@ async function hitATarget(page, press) {
         return scores[best] > 0.75 ? best : -1;
       });
     }, HOLE_X, HOLE_Y);
+  for (let attempt = 0; attempt < 60; ++attempt) {
+    const seen = await look();
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
     const before = scoreOf(await shownTexts(page));
@@ -427,7 +421,10 @@ async function hitATarget(page, press) {
       await sleep(50);
       after = scoreOf(await shownTexts(page));
     }
-    if (after === before) continue;  // it had gone down already
+    if (after === before) {  // it had gone down already, or the press was lost
+      assert.notEqual((await look())[hole], seen[hole], `a press on kind ${seen[hole]} in hole ${hole}, still up, scores`);
+      continue;
+    }
     assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
     return {kind: seen[hole], score: after};
   }
@@ -497,6 +494,31 @@ async function phone(page, url) {
   assert.equal(await page.$eval('#message', e => e.textContent), 'tap to play');
   await fits('portrait');
   await page.screenshot({path: path.join(shots, 'phone-title.png')});
+
+  // Screens of all kinds: device pixels per game pixel, and whether drawn crisp.
+  const screens = [
+    {what: 'a 4:3 monitor', width: 1600, height: 1200, ratio: 1, scale: 2, crisp: true},
+    {what: 'a high-density laptop', width: 900, height: 600, ratio: 2, scale: 2, crisp: true},
+    {what: 'a little more than twice', width: 1700, height: 1250, ratio: 1, scale: 2, crisp: true},
+    {what: 'a full-HD monitor', width: 1920, height: 1080, ratio: 1, scale: 1.8, crisp: false},
+    {what: 'a dense phone', width: 732, height: 412, ratio: 3.5, scale: 2.4033, crisp: false},
+    {what: 'a 4K monitor at 150 %', width: 2560, height: 1440, ratio: 1.5, scale: 3.6, crisp: true},
+  ];
+  for (const screen of screens) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: screen.width, height: screen.height,
+        deviceScaleFactor: screen.ratio, mobile: false});
+    const shown = await page.waitForFunction(want => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const scale = r.width * devicePixelRatio / 800;
+      return Math.abs(scale - want) < 0.01 &&
+          {scale, crisp: getComputedStyle(document.getElementById('canvas')).imageRendering === 'pixelated'};
+    }, {timeout: 5000}, screen.scale).then(handle => handle.jsonValue()).catch(() => null);
+    assert.ok(shown, `${screen.what}: ${screen.scale} device pixels to a game pixel`);
+    assert.equal(shown.crisp, screen.crisp, `${screen.what}: drawn ${screen.crisp ? 'crisp' : 'smooth'}`);
+  }
+  await hold(true);
+  log('screens of every kind get the sharpest fit');
+
   await startRound(page, tap);
   const hit = await hitATarget(page, tap);
   log(`portrait: a tap on kind ${hit.kind} scored`);
@@ -691,8 +713,8 @@ async function noStorage(page, url) {
     const script = await page.evaluateOnNewDocument(fault);
     await page.goto(url);
     await startRound(page);
-    await page.waitForFunction(PLAY => PLAY.test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
-                               {timeout: 10000}, PLAY_TEXT);
+    await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                               {timeout: 10000}, PLAY_TEXT.source);
     await page.keyboard.press('m');  // mute works, only for this visit
     assert.equal(await page.$eval('#mute', e => e.getAttribute('aria-pressed')), 'true', `${what}: mute`);
     await endRound(page);
