@@ -118,6 +118,9 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
+#ifdef __EMSCRIPTEN__
+      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pressed_ = true;
+#endif
       if (event.type == SDL_SYSWMEVENT) {
         shm_.Notice(event.syswm.msg);
         pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
@@ -216,6 +219,12 @@ class SdlWindow final : public Backend {
 #endif
     *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
                ((held & SDL_BUTTON_MMASK) ? 4 : 0);
+#ifdef __EMSCRIPTEN__
+    // A page's events wait while a frame runs late: a short tap may come and go between
+    // two reads. It still counts as held for this one.
+    if (pressed_) *buttons |= 1;
+    pressed_ = false;
+#endif
   }
 
   bool KeyHeld(int key) override {
@@ -350,6 +359,7 @@ class SdlWindow final : public Backend {
   SoundMixer mixer_;
 #ifdef __EMSCRIPTEN__
   std::string frameTexts_;  // the texts drawn for the coming frame, one a line
+  bool pressed_ = false;    // the left button went down since the last read of the mouse
 #endif
 };
 

@@ -453,11 +453,11 @@ async function phone(page, url) {
   await hold(true);
   await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
-  // A finger's tap: about 50 ms down, at game pixel (x, y).
-  const tap = async (x, y) => {
+  // A tap at game pixel (x, y), as long as a finger's (about 50 ms) or shorter.
+  const tap = async (x, y, ms = 50) => {
     const [px, py] = (await gameToPage(page))(x, y);
     await touch('touchStart', [{x: px, y: py}]);
-    await sleep(50);
+    if (ms) await sleep(ms);
     await touch('touchEnd', []);
   };
   await page.evaluateOnNewDocument(() => {
@@ -517,6 +517,7 @@ async function phone(page, url) {
     assert.equal(shown.crisp, screen.crisp, `${screen.what}: drawn ${screen.crisp ? 'crisp' : 'smooth'}`);
   }
   await hold(true);
+  await fits('portrait again');
   log('screens of every kind get the sharpest fit');
 
   await startRound(page, tap);
@@ -548,11 +549,12 @@ async function phone(page, url) {
   log('portrait: a drag moves the hammer');
   await page.screenshot({path: path.join(shots, 'phone-portrait.png')});
 
-  // Turned to landscape, the game fits again and a tap still hits.
+  // Turned to landscape, the game fits again and a tap still hits, even the shortest:
+  // down and up between two frames.
   await hold(false);
   await fits('landscape');
-  const again = await hitATarget(page, tap);
-  log(`landscape: a tap on kind ${again.kind} scored`);
+  const again = await hitATarget(page, (x, y) => tap(x, y, 0));
+  log(`landscape: a tap of no time on kind ${again.kind} scored`);
   await page.screenshot({path: path.join(shots, 'phone-landscape.png')});
   assert.equal(await page.evaluate(() => window.mouseEvents), 0, 'touches make no mouse events');
 }
