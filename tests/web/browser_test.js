@@ -671,8 +671,13 @@ async function offlineAndUpdates(page, url, served, scratch) {
     assert.ok(tries < 200, 'the new version is fetched');
     await sleep(50);
   }
-  await page.waitForFunction(settled, {timeout: 20000});
-  assert.equal(await version(), '9.9.9');
+  // Polled from here: a faulty copy taking over would reload the page meanwhile.
+  for (let tries = 0; !await page.evaluate(settled).catch(() => false); ++tries) {
+    assert.ok(tries < 200, 'the failed version is dropped');
+    await sleep(100);
+  }
+  await page.waitForFunction(() => ['title', 'failed'].includes(document.body.dataset.state), {timeout: 30000});
+  assert.equal(await version(), '9.9.9', 'the version in use stays');
   copy = await offlineCopy(page);
   assert.deepEqual(copy.names.length, 1, `one copy: ${copy.names}`);
   assert.deepEqual(copy.files, siteFiles(path.join(scratch, 'second')), 'an error response is never kept');
