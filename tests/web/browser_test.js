@@ -549,12 +549,20 @@ async function phone(page, url) {
   log('portrait: a drag moves the hammer');
   await page.screenshot({path: path.join(shots, 'phone-portrait.png')});
 
-  // Turned to landscape, the game fits again and a tap still hits, even the shortest:
-  // down and up between two frames.
+  // Turned to landscape, the game fits again and a tap still hits.
   await hold(false);
   await fits('landscape');
-  const again = await hitATarget(page, (x, y) => tap(x, y, 0));
-  log(`landscape: a tap of no time on kind ${again.kind} scored`);
+  const again = await hitATarget(page, tap);
+  log(`landscape: a tap on kind ${again.kind} scored`);
+  // Even a tap that comes and goes between two frames (its down and up in one task).
+  const between = await hitATarget(page, async (x, y) => page.evaluate(([px, py]) => {
+    const canvas = document.getElementById('canvas');
+    const finger = new Touch({identifier: 7, target: canvas, clientX: px, clientY: py});
+    canvas.dispatchEvent(new TouchEvent('touchstart', {touches: [finger], targetTouches: [finger], changedTouches: [finger],
+                                                       bubbles: true, cancelable: true}));
+    canvas.dispatchEvent(new TouchEvent('touchend', {changedTouches: [finger], bubbles: true, cancelable: true}));
+  }, (await gameToPage(page))(x, y)));
+  log(`landscape: a tap between two frames on kind ${between.kind} scored`);
   await page.screenshot({path: path.join(shots, 'phone-landscape.png')});
   assert.equal(await page.evaluate(() => window.mouseEvents), 0, 'touches make no mouse events');
 }
