@@ -209,6 +209,8 @@ async function play(browser, page, url, problems) {
   assert.ok(same / (Math.ceil(800 / 7) * Math.ceil(600 / 7)) > 0.99, 'the title card shows the background');
   await page.screenshot({path: path.join(shots, 'title.png')});
   log('title card');
+  // The offline copy is fetched meanwhile; the clock below is measured without that work.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 
   // The first click starts the round: the card goes, the field shows with no system cursor.
   await point(400, 300);
