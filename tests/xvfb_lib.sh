@@ -75,7 +75,7 @@ quit_with_z() {
   [ "$GAME_STATUS" = 0 ] || fail "$2: exit status $GAME_STATUS"
 }
 
-# The sound the game opens (src/platform/window.cpp): 44100 Hz, signed 16-bit, stereo.
+# The sound the game opens (src/platform/sound.cpp): 44100 Hz, signed 16-bit, stereo.
 GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
 
 # start_game_recording FILE [ENV=VALUE ...]: start_game with its sound written to FILE.

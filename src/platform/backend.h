@@ -1,7 +1,7 @@
-// What differs between the real window and the headless run. The drawing, the images,
-// the font and the sound decoding are shared and live in platform.cpp, which makes every
-// call here on the game's thread. CheckEvents, WaitAMoment, WaitForFrame and Present may
-// block (events, the pause, pacing); the rest return at once.
+// What differs between the real window (window.cpp) and the headless run (headless.h): the
+// seam under the platform's parts (lifetime, frame, input, images, text, voices), which
+// make every call here on the game's thread. CheckEvents, WaitAMoment, WaitForFrame and
+// Present may block (events, the pause, pacing); the rest return at once.
 #pragma once
 
 #include <SDL.h>
@@ -28,10 +28,12 @@ class Backend {
   virtual bool Start(const WindowSettings& settings, std::string* reason) = 0;
   virtual void Stop() = 0;
   virtual void CheckEvents(WindowStatus* status) = 0;
-  // The surface the window itself shows, in `format` and of the screen's size, where the
-  // frame can be drawn straight into it; nullptr: the platform keeps its own back buffer.
-  // Asked again at every flip, since the window system may replace it.
-  virtual SDL_Surface* WindowFrame(Uint32 /*format*/) { return nullptr; }
+  // The format every frame, picture and glyph is kept in, asked once after Start.
+  virtual Uint32 PixelFormat() const { return SDL_PIXELFORMAT_RGB888; }
+  // The surface the window itself shows, in PixelFormat() and of the screen's size, where
+  // the frame can be drawn straight into it; nullptr: the platform keeps its own back
+  // buffer. Asked again at every flip, since the window system may replace it.
+  virtual SDL_Surface* WindowFrame() { return nullptr; }
   // Called by Flip once a frame, after the event check and before anything is drawn into
   // the frame: waits for the frame's time (the pacer's timer) and until the window system
   // has read the last frame presented from WindowFrame's surface.
@@ -53,41 +55,10 @@ class Backend {
   virtual bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) = 0;
   virtual void PlayVoice(int sound, int voice) = 0;
   virtual long long Now() = 0;  // calendar seconds
+  // Each text drawn into the coming frame, as DrawText is called.
   virtual void NoteText(int /*x*/, int /*y*/, const char* /*text*/, std::uint32_t /*color*/) {}
 };
 
-Backend& WindowBackend();
-void SelectBackend(Backend* backend);
-
-// Where to look for the default font, best first.
-std::vector<std::string> DefaultFontCandidates();
-
-// Reads the pointer relative to the window's client area, and the buttons, straight from
-// the system; false where SDL's own global mouse state is fresh and should be used.
-bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons);
-
-// Hands memory that was freed back to the system where the C library would keep it: a
-// picture's file, read whole and let go, would otherwise stay resident among the pictures.
-void ReturnFreedMemory();
-
-// Where the window is on X11 (where QueryPointer reads the X server): turns SDL_SYSWMEVENT
-// on, through which the X server's own events reach the event checks, and says so.
-bool WatchX11Events(SDL_Window* window);
-// For such an event: may the pointer have moved relative to the window since QueryPointer
-// last read it (motion, a button, the pointer entering or leaving, the window moved)? SDL's
-// own mouse events are no sure sign of it: SDL 2.26 let clicks made through XTest pass
-// without a button event.
-bool MovesPointer(const SDL_SysWMmsg* message);
-
-// Keeps the chatter of system libraries (audio and display probing) off stderr while it
-// lives; our own messages carry the reason instead.
-class StderrSilenced {
- public:
-  StderrSilenced();
-  ~StderrSilenced();
-  StderrSilenced(const StderrSilenced&) = delete;
-  StderrSilenced& operator=(const StderrSilenced&) = delete;
-
- private:
-  int saved_ = -1;
-};
+Backend& WindowBackend();  // the default
+void SelectBackend(Backend* backend);  // before InitPlatform
+Backend& ActiveBackend();

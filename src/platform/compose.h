@@ -1,5 +1,5 @@
 // A frame kept as the list of blits that make it, so that the next frame is drawn and shown
-// only where it differs from the one on screen. platform.cpp records the game's drawing
+// only where it differs from the one on screen. frame.cpp records the game's drawing
 // calls here during a frame and composes them at Flip; the backends only ever see a whole
 // frame and the areas that changed. Nothing here blocks or allocates once the lists have
 // grown to a frame's size.

@@ -1,6 +1,7 @@
 // A backend with no window and no audio device, for tests and benchmarks: input comes
 // from a script, every presented frame is handed to an observer, and the text drawn and
-// the sounds played are recorded. Frames are not paced. Choose it before WinMain runs.
+// the sounds played are recorded. Frames are not paced and nothing blocks. Tests choose it
+// before WinMain runs; the observer and the script are called on the game's thread.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,8 @@
-// The program's entry outside Windows: hand over to the game's WinMain. The game takes no
-// command line.
-#include <cstdlib>
-
+// The program's entry outside Windows and the web: hand over to the game's WinMain. The
+// game takes no command line.
 #include "platform.h"
 
 int main() {
   static char noCommandLine[] = "";
-  int code = WinMain(nullptr, nullptr, noCommandLine, 0);
-#ifdef __EMSCRIPTEN__
-  // In a web page main is resumed from the browser's event loop after its first wait, and
-  // what it returns goes nowhere: exit() hands the code to the page.
-  std::exit(code);
-#endif
-  return code;
+  return WinMain(nullptr, nullptr, noCommandLine, 0);
 }

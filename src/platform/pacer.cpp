@@ -1,11 +1,8 @@
 #include "pacer.h"
 
 #include <chrono>
-#include <thread>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
+#include "wait.h"
 
 namespace {
 
@@ -15,15 +12,7 @@ class SteadyClock final : public PacerClock {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
-  void SleepUntil(std::int64_t due) override {
-#ifdef __EMSCRIPTEN__
-    // A blocking sleep would freeze the page; yield to the browser until the frame is due.
-    std::int64_t left = due - Now();
-    emscripten_sleep(left > 0 ? static_cast<unsigned>((left + 999'999) / 1'000'000) : 0);
-#else
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due)));
-#endif
-  }
+  void SleepUntil(std::int64_t due) override { SleepUntilSteady(due); }
 };
 
 }  // namespace

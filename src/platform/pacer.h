@@ -2,10 +2,11 @@
 // one frame never adds up to drift, whatever the display's own refresh rate.
 //
 // The window backend owns one FramePacer and calls it on the game's thread: Start when the
-// window opens (saying whether its presents wait for a 60 Hz vertical blank), BeforePresent
-// before each frame is drawn, AfterPresent once it was presented, and Restart after a pause. BeforePresent blocks,
-// through the clock's SleepUntil, until the frame is due; nothing else blocks. Tests drive
-// it with a clock of their own.
+// window opens (saying whether the room it presents through waits for the display's
+// vertical blank), BeforePresent before each frame is drawn, AfterPresent once it was
+// presented, and Restart after a pause. BeforePresent blocks, through the clock's
+// SleepUntil, until the frame is due; nothing else blocks. Tests drive it with a clock of
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ class PacerClock {
   virtual void SleepUntil(std::int64_t due) = 0;
 };
 
-// The machine's steady clock. On the web its sleep hands control back to the browser.
+// The machine's steady clock; it sleeps as wait.h says (on the web, handing control back to
+// the browser).
 PacerClock& SystemPacerClock();
 
 class FramePacer {

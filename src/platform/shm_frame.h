@@ -3,11 +3,11 @@
 // trip each frame; here a present sends the changed areas and returns, and the server
 // says when it has read them (a completion event).
 //
-// The window backend (window.cpp) makes every call, on the game's thread: Open once the
-// window exists; each frame WaitUntilWritable before anything is drawn into Frame(), then
-// Put with the areas that changed; Notice with every SDL_SYSWMEVENT its event checks see
-// (the completions arrive that way: WatchX11Events in backend.h turns them on before Open);
-// Close before the window goes.
+// The shared-memory room (room_shm.cpp) makes every call, on the game's thread: Open once
+// the window exists; each frame WaitUntilWritable before anything is drawn into Frame(),
+// then Put with the areas that changed; Notice with every SDL_SYSWMEVENT the event checks
+// see (the completions arrive that way: WatchX11Events in x11_pointer.h turns them on
+// before Open); Close before the window goes.
 // Only WaitUntilWritable and Close block, and only while the server has not yet read an
 // earlier put, which by the next frame it almost always has.
 #pragma once

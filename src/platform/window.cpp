@@ -1,46 +1,26 @@
-// The real backend: an SDL window, the mouse and keyboard, our own mixer for sound
-// (sound.h), frame pacing (pacer.h), and on X11 frames presented through shared memory
-// (shm_frame.h).
+// The real backend: an SDL window and its events, the pause, the keyboard, and the sound
+// device (our own mixer, sound.h). Frames go through a room (presenter.h) chosen as the
+// window opens, paced by that room or by the pacer's timer (pacer.h); the pointer is read
+// by window_pointer.h.
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "backend.h"
 #include "pacer.h"
 #include "platform.h"
-#include "shm_frame.h"
+#include "presenter.h"
+#include "quiet_stderr.h"
 #include "sound.h"
+#include "wait.h"
+#include "window_pointer.h"
+#include "x11_pointer.h"
 
 namespace {
 
 constexpr std::int64_t kPauseWaitNanos = 100'000'000;  // between event checks while inactive
 constexpr std::int64_t kRecheckNanos = 2'000'000;      // event checks closer than this look once
-
-#ifdef __EMSCRIPTEN__
-// The texts of the last frame shown, one a line (quibbet_shown_texts).
-std::string shownTexts;
-
-// Copies a rectangle of the frame (R, G, B and an unused byte; `words` to a row) to the
-// canvas, opaque, through an image kept from one frame to the next.
-EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, int w, int h), {
-  var canvas = Module['canvas'], ctx = canvas.getContext('2d');
-  if (!Module.shownImage || Module.shownImage.width !== canvas.width || Module.shownImage.height !== canvas.height)
-    Module.shownImage = ctx.createImageData(canvas.width, canvas.height);
-  var image = Module.shownImage, out = new Uint32Array(image.data.buffer), width = image.width;
-  for (var row = y; row < y + h; ++row) {
-    var from = (pixels >> 2) + row * words + x, to = row * width + x;
-    for (var i = 0; i < w; ++i) out[to + i] = HEAPU32[from + i] | 0xff000000;
-  }
-  ctx.putImageData(image, 0, 0, x, y, w, h);
-});
-#endif
 
 class SdlWindow final : public Backend {
  public:
@@ -78,30 +58,27 @@ class SdlWindow final : public Backend {
     }
     width_ = settings.width;
     height_ = settings.height;
-    pacer_.Start(ChooseVsync());
-    if (WatchX11Events(window_) && !texture_) shm_.Open(window_);
-    pointerKnown_ = false;
+    room_ = ChooseRoom(window_);  // shows the window black
+    if (!room_) {
+      *reason = "cannot present to the window";
+      SDL_DestroyWindow(window_);
+      SDL_Quit();
+      return false;
+    }
+    pacer_.Start(room_->PacesItself());
+    WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
+    pointer_.Open(window_, width_, height_, driver == "emscripten");
     focused_ = true;
     looked_ = false;
     minimized_ = false;
-    ShowBlack();
     OpenAudio();
     return true;
   }
 
   void Stop() override {
     mixer_.Close();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    copiedTo_ = nullptr;
-#ifdef __EMSCRIPTEN__
-    // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
-    EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
-    shownTexts.clear();
-#endif
-    shm_.Close();
+    room_->Close();
+    room_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -118,12 +95,10 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
-#ifdef __EMSCRIPTEN__
-      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pressed_ = true;
-#endif
+      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pointer_.NoticePress();
       if (event.type == SDL_SYSWMEVENT) {
-        shm_.Notice(event.syswm.msg);
-        pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
+        room_->Notice(event.syswm.msg);
+        pointer_.Notice(event.syswm.msg);
       }
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
@@ -135,7 +110,7 @@ class SdlWindow final : public Backend {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-        case SDL_WINDOWEVENT_EXPOSED: Reshow(); break;
+        case SDL_WINDOWEVENT_EXPOSED: room_->Reshow(); break;
         default: break;
       }
     }
@@ -143,89 +118,41 @@ class SdlWindow final : public Backend {
     mixer_.SetPaused(!status->active);
   }
 
-  SDL_Surface* WindowFrame(Uint32 format) override {
-    if (texture_) return nullptr;
-    SDL_Surface* surface = shm_.Frame() ? shm_.Frame() : SDL_GetWindowSurface(window_);
-    return surface && surface->format->format == format && surface->w == width_ && surface->h == height_ ? surface
-                                                                                                         : nullptr;
+  Uint32 PixelFormat() const override { return room_->PixelFormat(); }
+
+  SDL_Surface* WindowFrame() override {
+    SDL_Surface* surface = room_->Frame();
+    return surface && surface->format->format == room_->PixelFormat() && surface->w == width_ && surface->h == height_
+               ? surface
+               : nullptr;
   }
 
   void WaitForFrame() override {
     pacer_.BeforePresent();
-    shm_.WaitUntilWritable();
+    room_->WaitUntilWritable();
   }
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
-    Show(frame, changed, count);
+    room_->Present(frame, changed, count);
     pacer_.AfterPresent();
-#ifdef __EMSCRIPTEN__
-    shownTexts.swap(frameTexts_);
-    frameTexts_.clear();
-#endif
   }
 
   // Sleeps until the window system has something to say (focus back, a close), or at most
   // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
-  // second. The event stays queued for the next check.
+  // second.
   void WaitAMoment() override {
     looked_ = false;  // the next check always looks: this wait ends when something arrives
-#ifdef __EMSCRIPTEN__
-    // A page's events arrive only while the browser has control; SDL's own wait would
-    // hand it back a thousand times a second.
-    PacerClock& clock = SystemPacerClock();
-    clock.SleepUntil(clock.Now() + kPauseWaitNanos);
-#else
-    SDL_WaitEventTimeout(nullptr, kPauseWaitNanos / 1'000'000);
-#endif
+    WaitForEvents(kPauseWaitNanos);
     pacer_.Restart();  // the schedule starts again when play resumes
   }
 
-#ifdef __EMSCRIPTEN__
-  void NoteText(int, int, const char* text, std::uint32_t) override {
-    frameTexts_ += text;
-    frameTexts_ += '\n';
-  }
-#endif
+  void NoteText(int, int, const char* text, std::uint32_t) override { room_->NoteText(text); }
 
   long long Now() override { return static_cast<long long>(std::time(nullptr)); }
 
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-  // The X server is asked only when the pointer may have moved since its last answer: an
-  // event said so, or the pointer was outside the window (or over another window on top of
-  // it), where the window's own events do not follow it, or a button was held. Otherwise
-  // that answer stands.
-  void ReadMouse(int* x, int* y, int* buttons) override {
-    const bool inside = pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < width_ && pointer_.y < height_;
-    if (pointerKnown_ && !pointerEvent_ && pointer_.buttons == 0 && inside && SDL_GetMouseFocus() == window_) {
-      *x = pointer_.x, *y = pointer_.y, *buttons = pointer_.buttons;
-      return;
-    }
-    pointerEvent_ = false;
-    pointerKnown_ = QueryPointer(window_, x, y, buttons);
-    if (pointerKnown_) {
-      pointer_ = {*x, *y, *buttons};
-      return;
-    }
-    // The global position, so that it keeps following the mouse outside the window. A page
-    // has no global pointer: there SDL answers with the position on the canvas (in its
-    // pixels) and puts the "window" in the middle of the screen, which must not count.
-    Uint32 held = SDL_GetGlobalMouseState(x, y);
-#ifndef __EMSCRIPTEN__
-    int windowX = 0, windowY = 0;
-    SDL_GetWindowPosition(window_, &windowX, &windowY);
-    *x -= windowX;
-    *y -= windowY;
-#endif
-    *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
-               ((held & SDL_BUTTON_MMASK) ? 4 : 0);
-#ifdef __EMSCRIPTEN__
-    // A page's events wait while a frame runs late: a short tap may come and go between
-    // two reads. It still counts as held for this one.
-    if (pressed_) *buttons |= 1;
-    pressed_ = false;
-#endif
-  }
+  void ReadMouse(int* x, int* y, int* buttons) override { pointer_.Read(x, y, buttons); }
 
   bool KeyHeld(int key) override {
     // The event check just before this call brought the keyboard state up to date.
@@ -254,113 +181,15 @@ class SdlWindow final : public Backend {
     if (!opened) std::fprintf(stderr, "quibbet: warning: no sound: %s\n", reason.c_str());
   }
 
-  // Vsync only where the display really refreshes at our frame rate; everywhere else the
-  // pacer's timer. True when presents wait for the display.
-  bool ChooseVsync() {
-    SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate < kFramesPerSecond - 1 ||
-        mode.refresh_rate > kFramesPerSecond + 1)
-      return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window_, &w, &h);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    }
-    if (texture_) return true;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    return false;
-  }
-
-  // Sends only the changed areas to the window system. The renderer's picture is undefined
-  // after each present, so with vsync it is drawn whole, from a texture that takes only the
-  // changed areas; a present is made even when nothing changed, since it is what waits.
-  void Show(SDL_Surface* frame, const SDL_Rect* changed, int count) {
-    if (texture_) {
-      for (int i = 0; i < count; ++i) {
-        const SDL_Rect& area = changed[i];
-        SDL_UpdateTexture(texture_, &area, static_cast<Uint8*>(frame->pixels) + area.y * frame->pitch + area.x * 4,
-                          frame->pitch);
-      }
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-      return;
-    }
-    SDL_Surface* surface = shm_.Frame() ? shm_.Frame() : SDL_GetWindowSurface(window_);
-    if (!surface || count == 0) return;
-    SDL_Rect whole{0, 0, frame->w, frame->h};
-    if (frame != surface) {  // a frame of our own: copy it over, whole into a new surface
-      if (surface != copiedTo_) changed = &whole, count = 1;
-      copiedTo_ = surface;
-      for (int i = 0; i < count; ++i) {
-        SDL_Rect from = changed[i], to = changed[i];
-        SDL_BlitSurface(frame, &from, surface, &to);
-      }
-    }
-#ifdef __EMSCRIPTEN__
-    // SDL would copy the whole frame to the canvas every time, and the browser would
-    // composite it all again: only the changed areas go.
-    for (int i = 0; i < count; ++i)
-      quibbet_put_rows(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, changed[i].x, changed[i].y,
-                       changed[i].w, changed[i].h);
-#else
-    if (surface == shm_.Frame()) shm_.Put(changed, count);
-    else SDL_UpdateWindowSurfaceRects(window_, changed, count);
-#endif
-  }
-
-  // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
-  // hundreds of fresh pages at start-up.
-  void ShowBlack() {
-    if (renderer_) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderPresent(renderer_);
-    } else if (shm_.Frame()) {  // black from the start; the platform may draw once the server read it
-      Reshow();
-      shm_.WaitUntilWritable();
-    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-      SDL_FillRect(surface, nullptr, 0);
-      SDL_UpdateWindowSurface(window_);
-    }
-  }
-
-  // The window was uncovered: show the last frame again, whole.
-  void Reshow() {
-    if (texture_) {
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-    } else if (shm_.Frame()) {
-      SDL_Rect whole{0, 0, width_, height_};
-      shm_.Put(&whole, 1);
-    } else if (window_) {
-      SDL_UpdateWindowSurface(window_);
-    }
-  }
-
   SDL_Window* window_ = nullptr;
   int width_ = 0, height_ = 0;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Surface* copiedTo_ = nullptr;  // the window surface that our own frame was last copied to
-  ShmFrame shm_;  // where open, the window's surface instead of SDL's
-  struct Pointer {
-    int x, y, buttons;
-  } pointer_{};                  // the X server's last answer, if pointerKnown_
-  bool pointerKnown_ = false;
-  bool pointerEvent_ = false;    // an X event since that answer that may have moved it
+  Presenter* room_ = nullptr;  // open while the window is
+  WindowPointer pointer_;
   bool focused_ = true, minimized_ = false;
   bool looked_ = false;        // at SDL's event queue, since the window opened
   std::int64_t lastLook_ = 0;  // when, on the pacer's clock
   FramePacer pacer_{SystemPacerClock()};
   SoundMixer mixer_;
-#ifdef __EMSCRIPTEN__
-  std::string frameTexts_;  // the texts drawn for the coming frame, one a line
-  bool pressed_ = false;    // the left button went down since the last read of the mouse
-#endif
 };
 
 }  // namespace
@@ -369,9 +198,3 @@ Backend& WindowBackend() {
   static SdlWindow window;
   return window;
 }
-
-#ifdef __EMSCRIPTEN__
-// For the page, which shows the final score from them when the round ends, and for its
-// test, which reads the HUD: the texts of the frame on the canvas, one a line.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* quibbet_shown_texts() { return shownTexts.c_str(); }
-#endif

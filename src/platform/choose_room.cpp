@@ -1,0 +1,26 @@
+// Which room presents: the one rule, here alone.
+#include "platform.h"
+#include "presenter.h"
+
+namespace {
+
+// Does the display that shows `window` refresh at our frame rate (within a hertz)?
+bool RefreshesAtOurRate(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window);
+  return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+         mode.refresh_rate >= kFramesPerSecond - 1 && mode.refresh_rate <= kFramesPerSecond + 1;
+}
+
+}  // namespace
+
+// A room that waits for the display shows each frame once only where the display refreshes
+// at our frame rate; everywhere else the first room of the pacer's timer that opens.
+Presenter* ChooseRoom(SDL_Window* window) {
+  const bool atOurRate = RefreshesAtOurRate(window);
+  for (Presenter* room : BuildRooms()) {
+    if (room->PacesItself() && !atOurRate) continue;
+    if (room->Open(window)) return room;
+  }
+  return nullptr;
+}

@@ -1,0 +1,53 @@
+// A room: one way of putting the game's frames on the display. The window backend
+// (window.cpp) picks one room as the window opens (ChooseRoom) and hands it every frame;
+// which rooms a build has is the build's choice of files (CMakeLists.txt):
+//   room_renderer.cpp  SDL's renderer, presents waiting for the display's vertical blank
+//   room_shm.cpp       X11 shared-memory images (Linux)
+//   room_surface.cpp   SDL's window surface
+//   room_canvas.cpp    a web page's canvas (the web build)
+// Every call comes from the game's thread. Present may block where the room paces itself
+// (until the display's next refresh); WaitUntilWritable and Close may block until the
+// window system has read the last frame; the rest return at once.
+#pragma once
+
+#include <SDL.h>
+
+#include <span>
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // True: Present waits for the display, which paces the frames (vsync); false: the pacer's
+  // timer paces them. Known before Open.
+  virtual bool PacesItself() const = 0;
+  // Takes over presenting to `window`, which shows nothing yet, and shows it black. False,
+  // holding nothing, where this way cannot present there: the next room is tried.
+  virtual bool Open(SDL_Window* window) = 0;
+  virtual void Close() = 0;  // before the window goes
+  // The format frames are drawn in, for every picture and glyph too.
+  virtual Uint32 PixelFormat() const { return SDL_PIXELFORMAT_RGB888; }
+  // The surface the window shows, where frames can be drawn straight into it; nullptr where
+  // they cannot. Asked at every flip: the window system may replace it.
+  virtual SDL_Surface* Frame() { return nullptr; }
+  // Before anything is drawn into Frame(): until the window system has read the last present.
+  virtual void WaitUntilWritable() {}
+  // Shows `frame` (the whole picture; Frame() itself, or the platform's own buffer where
+  // there is none), of which only the `count` areas in `changed` are new.
+  virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
+  virtual void Reshow() = 0;  // the window was uncovered: the last frame again, whole
+  virtual void Notice(const SDL_SysWMmsg* /*message*/) {}  // each X11 event the checks see
+  virtual void NoteText(const char* /*text*/) {}  // each text drawn into the coming frame
+};
+
+// The rooms, each one of its own kind.
+Presenter& RendererRoom();
+Presenter& ShmRoom();
+Presenter& SurfaceRoom();
+Presenter& CanvasRoom();
+
+// This build's rooms, best first (rooms_linux.cpp, rooms_windows.cpp, rooms_web.cpp).
+std::span<Presenter* const> BuildRooms();
+
+// The room that presents to `window` from now on, open (choose_room.cpp); nullptr where none
+// can.
+Presenter* ChooseRoom(SDL_Window* window);

@@ -1,0 +1,62 @@
+// The renderer room: SDL's renderer with vsync, each present waiting for the display's
+// vertical blank. The renderer's picture is undefined after each present, so it is drawn
+// whole every frame, from a texture that takes only the changed areas; a present is made
+// even when nothing changed, since it is what waits.
+#include "presenter.h"
+
+namespace {
+
+class Renderer final : public Presenter {
+ public:
+  bool PacesItself() const override { return true; }
+
+  bool Open(SDL_Window* window) override {
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+    if (!texture_) {
+      Close();
+      return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  void Close() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
+    for (int i = 0; i < count; ++i) {
+      const SDL_Rect& area = changed[i];
+      SDL_UpdateTexture(texture_, &area, static_cast<Uint8*>(frame->pixels) + area.y * frame->pitch + area.x * 4,
+                        frame->pitch);
+    }
+    Reshow();
+  }
+
+  void Reshow() override {
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace
+
+Presenter& RendererRoom() {
+  static Renderer room;
+  return room;
+}

@@ -1,0 +1,28 @@
+// The surface room: SDL's window surface, paced by the pacer's timer. Frames are drawn
+// straight into the surface where its format allows and only the changed areas are sent
+// to the window system. The shared-memory and canvas rooms are this room with the surface
+// kept and sent another way (room_shm.cpp, room_canvas.cpp). Calls as in presenter.h.
+#pragma once
+
+#include "presenter.h"
+
+class WindowSurfaceRoom : public Presenter {
+ public:
+  bool PacesItself() const override { return false; }
+  bool Open(SDL_Window* window) override;  // never fails: the room of last resort
+  void Close() override;
+  SDL_Surface* Frame() override { return SDL_GetWindowSurface(window_); }
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override;
+  void Reshow() override { SDL_UpdateWindowSurface(window_); }
+
+ protected:
+  SDL_Window* window_ = nullptr;
+
+ private:
+  // Sends the `count` changed areas of `surface`, which is Frame(), to the display.
+  virtual void Send(SDL_Surface* /*surface*/, const SDL_Rect* changed, int count) {
+    SDL_UpdateWindowSurfaceRects(window_, changed, count);
+  }
+
+  SDL_Surface* copiedTo_ = nullptr;  // the surface that a frame of the platform's own was last copied to
+};
