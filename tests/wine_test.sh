@@ -17,7 +17,7 @@ if ! "$PROJECT_ROOT/package-windows.sh" >"$log" 2>&1; then
 fi
 ZIP=$PROJECT_ROOT/build/windows/quibbet-windows.zip
 expected="quibbet/GPL-2.txt quibbet/README.txt
-quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
+quibbet/licenses/Quibbet-LICENSE.txt quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
 quibbet/licenses/SDL2-LICENSE.txt quibbet/licenses/SDL2-copyright.txt
 quibbet/licenses/SDL2_ttf-LICENSE.txt quibbet/licenses/SDL2_ttf-copyright.txt
 quibbet/quibbet.exe
@@ -42,6 +42,15 @@ for dll in $imports; do
   esac
 done
 grep -q '^Subsystem.*Windows GUI' <<<"$headers" || fail "quibbet.exe is not a GUI program"
+# Its icon, every size the generator draws, and the project's one version.
+wrestool -x -t 14 "$GAME_DIR/quibbet.exe" >"$WORK/quibbet.ico" || fail "quibbet.exe has no icon"
+sizes=$(icotool -l "$WORK/quibbet.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 --bit-depth=32.*/\1/p' | tr '\n' ' ')
+[ "$sizes" = "16 32 48 64 128 256 " ] || fail "quibbet.exe's icon has the sizes: $sizes"
+version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\).*/\1/p' "$PROJECT_ROOT/CMakeLists.txt")
+strings=$(wrestool --raw -x -t 16 "$GAME_DIR/quibbet.exe" | tr -d '\000')
+for field in FileVersion ProductVersion; do
+  [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
+done
 
 start_xvfb
 export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

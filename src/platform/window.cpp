@@ -99,6 +99,7 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
+      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pointer_.NoticePress();
       if (event.type == SDL_SYSWMEVENT) {
         room_->Notice(event.syswm.msg);
         pointer_.Notice(event.syswm.msg);
