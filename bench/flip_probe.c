@@ -7,6 +7,8 @@
  * outermost call. The game presents through MIT-SHM itself on X11: XShmPutImage calls
  * made outside those, followed by an XFlush, are a frame too, noted when the flush
  * returned (the server has the frame then; SDL's presents return once it has drawn it).
+ * On Wayland the game attaches frames to its window's surface itself: a wl_surface commit
+ * made outside SDL's presents is a frame, noted as it was sent.
  * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
  * notes when a hit sound was asked for. The game's mixer (src/platform/sound.cpp) wakes its
@@ -125,6 +127,29 @@ int XFlush(void* display) {
     putsWaiting = 0;
     NoteFlip();
   }
+  return result;
+}
+
+/* libwayland-client's, declared here: every request goes through it, wl_surface.commit
+ * (request 6) too, which the Wayland header makes an inline function. */
+struct wl_proxy;
+union wl_argument;
+struct wl_interface;
+enum { kSurfaceCommit = 6 };
+
+struct wl_proxy* wl_proxy_marshal_array_flags(struct wl_proxy* proxy, uint32_t opcode,
+                                              const struct wl_interface* interface, uint32_t version,
+                                              uint32_t flags, union wl_argument* args) {
+  static struct wl_proxy* (*real)(struct wl_proxy*, uint32_t, const struct wl_interface*, uint32_t, uint32_t,
+                                  union wl_argument*);
+  static const char* (*proxyClass)(struct wl_proxy*);
+  if (!real) {
+    real = (struct wl_proxy * (*)(struct wl_proxy*, uint32_t, const struct wl_interface*, uint32_t, uint32_t,
+                                  union wl_argument*)) Next("wl_proxy_marshal_array_flags");
+    proxyClass = (const char* (*)(struct wl_proxy*))Next("wl_proxy_get_class");
+  }
+  struct wl_proxy* result = real(proxy, opcode, interface, version, flags, args);
+  if (opcode == kSurfaceCommit && depth == 0 && strcmp(proxyClass(proxy), "wl_surface") == 0) NoteFlip();
   return result;
 }
 

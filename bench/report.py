@@ -98,13 +98,12 @@ g = med(probe(out / f"round{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, run
 c = med(probe(out / f"circus{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
 row("peak resident set", "<= 20 MB", f"{g:.1f} MB", f"{c:.1f} MB", g <= 20)
 
+
 # Pacing over the 3600 frames of play. Frames that change nothing are not sent, and the
 # lead-in changes only every 60 frames; in play every frame changes (the clock's text), so
 # play is the run of 3600 flips that follows the lead-in's last gap of 30 frames or more.
-means, p99s, drifts, latencies, buffers = [], [], [], [], []
-for r in range(1, runs + 1):
-    rec = probe(out / f"round{r}.probe")
-    flips = rec["flip"]
+# Appends a round's mean interval, p99 of its distance from 16.667 ms and drift.
+def pacing(flips, means, p99s, drifts):
     gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
     span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else []
     if len(span) == 3600:
@@ -112,6 +111,24 @@ for r in range(1, runs + 1):
         means.append(statistics.mean(intervals))
         p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
         drifts.append((span[-1] - span[0]) / 1e6 - 3599 * FRAME_MS)
+
+
+def pacing_rows(label, means, p99s, drifts):
+    if not means:
+        row(f"{label}pacing", "", "no run of 3600 frames of play found", "", False)
+        return
+    m, p, d = med(means), med(p99s), med(drifts)
+    row(f"{label}pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
+        abs(m - FRAME_MS) <= FRAME_MS * 0.001)
+    row(f"{label}pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
+    row(f"{label}pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
+
+
+means, p99s, drifts, latencies, buffers = [], [], [], [], []
+for r in range(1, runs + 1):
+    rec = probe(out / f"round{r}.probe")
+    flips = rec["flip"]
+    pacing(flips, means, p99s, drifts)
     # Hit sounds: from the start of the click's frame (the flip before the play call) to
     # the end of the mixer callback that carried the sound's first samples.
     for played, mix in zip(rec["play"], rec["mix"]):
@@ -119,14 +136,7 @@ for r in range(1, runs + 1):
         latencies.append((mix[1] - frame_start) / 1e6)
     if "audio" in rec:
         buffers.append(rec["audio"][2])
-if means:
-    m, p, d = med(means), med(p99s), med(drifts)
-    row("pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
-        abs(m - FRAME_MS) <= FRAME_MS * 0.001)
-    row("pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
-    row("pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
-else:
-    row("pacing", "", "no run of 3600 frames of play found", "", False)
+pacing_rows("", means, p99s, drifts)
 if latencies:
     l = med(latencies)
     row("click's frame to its sound's first samples mixed", "<= 25 ms",
@@ -135,6 +145,20 @@ else:
     row("click's frame to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
 if buffers:
     row("audio buffer granted (512 asked)", "<= 1024 frames", f"{med(buffers):.0f}", "", med(buffers) <= 1024)
+
+# Wayland alone: the game on sway (circuslinux needs X), and whether it started on Weston
+# without a seat (255 and a message is the best it can do there).
+g, s_ = share("sway-play", 0), share("sway-play", 1)
+row("sway: CPU while playing, the game", "<= 2 %", f"{g:.2f} %", "", g <= 2)
+row("sway: CPU while playing, sway", "", f"{s_:.2f} %")
+g = med(probe(out / f"sway{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
+row("sway: peak resident set", "<= 25 MB", f"{g:.1f} MB", "", g <= 25)
+means, p99s, drifts = [], [], []
+for r in range(1, runs + 1):
+    pacing(probe(out / f"sway{r}.probe")["flip"], means, p99s, drifts)
+pacing_rows("sway: ", means, p99s, drifts)
+status = int((out / "weston-status").read_text())
+row("Weston without a seat: exit status", "255 (never a signal)", str(status), "", status == 255)
 
 # The figures in wall time depend on what else the machine runs: say how busy it was.
 cores = len([l for l in Path("/proc/cpuinfo").read_text().split("\n") if l.startswith("processor")])

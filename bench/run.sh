@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release build with the benchmarks, measures every figure side by side with
 # circuslinux (a small SDL game from Debian) and prints the table of goals with the median
-# of a few runs. Run by hand; takes about ten minutes (each round of the game in a real
-# window lasts 68 s).
+# of a few runs; then the game on Wayland alone (sway). Run by hand; takes about a quarter
+# of an hour (each round of the game in a real window lasts 68 s).
 #   RUNS=n     runs of each measurement (default 3)
 #   STARTS=n   start-ups of each program (default 7)
 #   CPU=n      the vCPU that each program and the X server share (default the last one);
@@ -146,5 +146,43 @@ for i in $(seq "$STARTS"); do
     close
   done
 done
+
+# Wayland alone (no X): the game on sway, run as a plain user, pinned with it to the same
+# vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits out. Then
+# Weston's headless backend, where the game cannot start (it has no seat): its exit.
+(
+  source tests/wayland_lib.sh
+  WLINPUT=$BUILD/bench/wlinput QUIBBET=$GAME
+  start_sway
+  taskset -apc "$CPU" "$COMPOSITOR_PID" >/dev/null
+  start_input
+  for run in $(seq "$RUNS"); do
+    echo "== sway, run $run/$RUNS: 20 s of play with clicks, then the rest of the round"
+    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/sway$run.probe"
+    read -r left top _ <<<"$GAME_RECT"
+    sleep 4  # past the 3 s lead-in
+    (
+      end=$((SECONDS + 24)) i=0
+      while [ "$SECONDS" -lt "$end" ]; do
+        read -r hx hy <<<"${HOLES[$((i++ % ${#HOLES[@]}))]}"
+        input move $((left + hx)) $((top + hy)); input press; sleep 0.05; input release; sleep 0.1
+      done
+    ) &
+    clicker=$!
+    sleep 2
+    g0=$(cpu_ns "$GAME_PID") s0=$(cpu_ns "$COMPOSITOR_PID") t0=$(date +%s%N)
+    sleep 20
+    g1=$(cpu_ns "$GAME_PID") s1=$(cpu_ns "$COMPOSITOR_PID") t1=$(date +%s%N)
+    echo "sway-play $((g1 - g0)) $((s1 - s0)) $((t1 - t0)) $(cut -d' ' -f1 /proc/loadavg) 0" >>"$OUT/cpu"
+    wait "$clicker"
+    wait_game 120
+    [ "$GAME_STATUS" = 0 ] || fail "sway, run $run: exit status $GAME_STATUS"
+  done
+  echo "== Weston without a seat"
+  start_weston
+  status=0
+  (cd "$ROOT" && SDL_AUDIODRIVER=dummy "$GAME" 2>/dev/null) || status=$?
+  echo "$status" >"$OUT/weston-status"
+)
 
 python3 bench/report.py "$OUT" "$RUNS" "$STARTS"

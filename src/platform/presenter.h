@@ -3,6 +3,7 @@
 // which rooms a build has is the build's choice of files (CMakeLists.txt):
 //   room_renderer.cpp  SDL's renderer, presents waiting for the display's vertical blank
 //   room_shm.cpp       X11 shared-memory images (Linux)
+//   room_wayland.cpp   Wayland shared-memory buffers on SDL's surface (Linux)
 //   room_surface.cpp   SDL's window surface
 //   room_canvas.cpp    a web page's canvas (the web build)
 // Every call comes from the game's thread. Present may block where the room paces itself
@@ -42,6 +43,7 @@ class Presenter {
 // The rooms, each one of its own kind.
 Presenter& RendererRoom();
 Presenter& ShmRoom();
+Presenter& WaylandRoom();
 Presenter& SurfaceRoom();
 Presenter& CanvasRoom();
 

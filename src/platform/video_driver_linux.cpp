@@ -1,0 +1,48 @@
+// SDL 2.26 tries X11 before Wayland, so a Wayland session with XWayland would play through
+// XWayland; and its Wayland start-up dereferences the seat without looking, so it dies of
+// SIGSEGV on a compositor that offers none (one with no keyboard or pointer, such as
+// Weston's headless backend). The compositor is asked first what it offers.
+#include <SDL.h>
+#include <wayland-client.h>
+
+#include <cstring>
+
+#include "video_driver.h"
+
+namespace {
+
+// What SDL's Wayland driver needs of the compositor to start and open a window.
+struct Offers {
+  bool compositor = false, shm = false, seat = false, shell = false;
+};
+
+void Global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+  auto* offers = static_cast<Offers*>(data);
+  if (std::strcmp(interface, "wl_compositor") == 0) offers->compositor = true;
+  if (std::strcmp(interface, "wl_shm") == 0) offers->shm = true;
+  if (std::strcmp(interface, "wl_seat") == 0) offers->seat = true;
+  if (std::strcmp(interface, "xdg_wm_base") == 0) offers->shell = true;
+}
+void GlobalRemove(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener kListener = {Global, GlobalRemove};
+
+}  // namespace
+
+std::string PreferVideoDriver() {
+  wl_display* display = wl_display_connect(nullptr);  // the session's, as SDL would find it
+  if (!display) return "";                             // no Wayland: SDL's own order
+  Offers offers;
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &kListener, &offers);
+  const bool answered = wl_display_roundtrip(display) >= 0;
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  if (answered && offers.compositor && offers.shm && offers.seat && offers.shell) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    return "";
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!answered) return "the Wayland compositor did not answer";
+  if (!offers.seat) return "the Wayland compositor offers no seat (no keyboard or pointer), without which SDL 2.26 cannot start";
+  return "the Wayland compositor lacks what SDL needs to open a window";
+}
