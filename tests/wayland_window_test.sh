@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The game on Wayland: on sway its window (natively, although an X display is there too),
-# a frame on screen, Z, the close request, the pointer as the game reads it and the frames
-# it shows (wayland_probe.cpp); on Weston's headless backend, which has no seat and where
-# SDL 2.26 cannot start, one line and exit status 255.
+# The game on Wayland: on sway with an X display beside it, its window on X (as in a
+# session with XWayland); on sway alone its window, a frame on screen, Z, the close
+# request, the pointer as the game reads it and the frames it shows (wayland_probe.cpp);
+# on Weston's headless backend, which has no seat and where SDL 2.26 cannot start, one
+# line and exit status 255.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -17,8 +18,14 @@ echo "$err"
 start_sway
 start_input
 start_x_beside
-echo "== sway, with an X display too: the window on Wayland, first frame, Z"
-start_wl_game DISPLAY="$X_BESIDE"
+echo "== sway, with an X display too: the window on X"
+DISPLAY=$X_BESIDE start_game
+[ -z "$(sway_window Quibbet)" ] || fail "with X beside it, the window is on Wayland"
+kill "$GAME_PID"
+wait_game 5
+
+echo "== sway alone: the window on Wayland, first frame, Z"
+start_wl_game
 read -r x y width height <<<"$GAME_RECT"
 [ "$width x $height" = "800 x 600" ] || fail "the window is $width x $height"
 # The field is drawn: the window holds many colours (the lead-in, past the black start).

@@ -7,7 +7,7 @@
 #include <string>
 
 // Steers SDL (through its hints; the environment still overrides them) to a driver that
-// can start on this desktop: natively on Wayland where SDL can, else X11 (through XWayland
-// in a Wayland session). Returns why Wayland was ruled out, for the message when no driver
+// can start on this desktop: X11 where there is an X display (XWayland in a Wayland
+// session), else natively on Wayland where SDL can start there. Returns why Wayland was ruled out, for the message when no driver
 // starts ("" where it was not).
 std::string PreferVideoDriver();

@@ -1,7 +1,12 @@
-// SDL 2.26 tries X11 before Wayland, so a Wayland session with XWayland would play through
-// XWayland; and its Wayland start-up dereferences the seat without looking, so it dies of
-// SIGSEGV on a compositor that offers none (one with no keyboard or pointer, such as
-// Weston's headless backend). The compositor is asked first what it offers.
+// SDL 2.26's Wayland start-up dereferences the seat without looking, so it dies of SIGSEGV
+// on a compositor that offers none (one with no keyboard or pointer, such as Weston's
+// headless backend): the compositor is asked first what it offers.
+//
+// Where a Wayland session has X too (XWayland), X comes first, as SDL itself would have it:
+// there our shared-memory room costs 20 MB, while SDL 2.26 makes every Wayland window an
+// OpenGL one, which keeps 80 MB of the GL driver resident although nothing draws with GL;
+// and its Wayland keyboard dies on keymaps without a layout name (virtual and on-screen
+// keyboards, remote desktops). Wayland alone plays natively.
 #include <SDL.h>
 #include <wayland-client.h>
 
@@ -38,7 +43,7 @@ std::string PreferVideoDriver() {
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   if (answered && offers.compositor && offers.shm && offers.seat && offers.shell) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     return "";
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
