@@ -118,10 +118,7 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
-      if (event.type == SDL_SYSWMEVENT) {
-        shm_.Notice(event.syswm.msg);
-        pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
-      }
+      if (event.type == SDL_SYSWMEVENT) pointerEvent_ = pointerEvent_ || MovesPointer(event.syswm.msg);
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
