@@ -260,18 +260,34 @@ async function play(browser, page, url, problems) {
   assert.equal(hits, 2, 'two targets hit');
 
   // A hidden tab stands still, and goes on when it comes back.
+  // The game hears of it at its next event check: wait for the page to be hidden and then
+  // for the clock to stop, rather than for a guessed while.
+  const clockNow = async () => timeLeft(await texts());
   const other = await browser.newPage();
   await other.bringToFront();
-  await sleep(300);
-  const hidden0 = timeLeft(await texts());
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  let hidden0 = await clockNow();
+  for (let looks = 0; ; ++looks) {
+    await sleep(200);
+    const now = await clockNow();
+    if (now === hidden0) break;
+    assert.ok(looks < 25, 'the clock stops once the tab is hidden');
+    hidden0 = now;
+  }
   await sleep(3000);
-  const hidden1 = timeLeft(await texts());
+  const hidden1 = await clockNow();
   assert.equal(hidden1, hidden0, 'the clock stands still while the tab is hidden');
   await page.bringToFront();
   await other.close();
+  const shown = performance.now();
+  for (let looks = 0; await clockNow() === hidden1; ++looks) {
+    assert.ok(looks < 50, 'the clock goes on once the tab shows again');
+    await sleep(100);
+  }
   await sleep(2000);
-  const back = timeLeft(await texts());
-  assert.ok(hidden1 - back > 1.5 && hidden1 - back < 2.5, `the clock goes on: ${hidden1} -> ${back}`);
+  const back = await clockNow(), since = (performance.now() - shown) / 1000;
+  // It ran on for the two seconds, and the hidden time did not count.
+  assert.ok(hidden1 - back > 1.5 && hidden1 - back < since + 0.1, `the clock goes on: ${hidden1} -> ${back} in ${since} s`);
   log('a hidden tab pauses the round');
 
   // Holding Z ends the program (exit code 0): the end card with the final score.
