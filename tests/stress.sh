@@ -16,7 +16,7 @@ mkdir -p "$logs"
 [ -f build/test/CTestTestfile.cmake ] || { echo "stress: no build/test: run ./test.sh first" >&2; exit 1; }
 
 # What build/test has of them (wine_window and web_window only where test.sh turned them on).
-mapfile -t tests < <(ctest --test-dir build/test -N -R 'window|package' | awk '$1 == "Test" {print $3}' | grep -vx deb_window)
+mapfile -t tests < <(ctest --test-dir build/test -N -R 'window|package' | awk '$1 == "Test" && $2 ~ /^#/ {print $3}' | grep -vx deb_window)
 deb=${QUIBBET_STRESS_DEB:-OFF}
 if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window needs root" >&2; exit 1; fi
 declare -A passed=() ran=()

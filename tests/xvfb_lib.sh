@@ -184,8 +184,13 @@ OTHER_PIDS=()
 # voluntary context switches stop; while it mixes it switches every buffer).
 audio_napping() {
   local task= t before after waited=0
-  for t in /proc/"$1"/task/*; do [[ $(cat "$t/comm" 2>/dev/null) == SDLAudio* ]] && task=$t; done
-  [ -n "$task" ] || fail "no audio thread in process $1"
+  while :; do
+    for t in /proc/"$1"/task/*; do [[ $(cat "$t/comm" 2>/dev/null) == SDLAudio* ]] && task=$t; done
+    [ -n "$task" ] && break
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no audio thread in process $1"
+    sleep 0.1
+  done
+  waited=0
   while :; do
     before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")
     sleep 0.3
