@@ -280,9 +280,9 @@ async function play(browser, page, url, problems) {
   await sleep(3000);
   const hidden1 = await clockNow();
   assert.equal(hidden1, hidden0, 'the clock stands still while the tab is hidden');
+  const shown = performance.now();  // before: the game may go on as soon as the tab shows
   await page.bringToFront();
   await other.close();
-  const shown = performance.now();
   for (let looks = 0; await clockNow() === hidden1; ++looks) {
     assert.ok(looks < 50, 'the clock goes on once the tab shows again');
     await sleep(100);
