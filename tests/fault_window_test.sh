@@ -48,7 +48,9 @@ banner() {
   echo "$out"
 }
 COUNT_DOWN=("$(banner 0)" "$(banner 200)" "$(banner 400)")
+# The end banner's middle band, which is opaque: a smaller picture to look for often.
 END_BANNER=$(banner 800)
+convert "$END_BANNER" -crop 640x40+0+80 +repage "$END_BANNER"
 # lead_in_shows NAME: one of the lead-in's count-down banners shows now.
 lead_in_shows() {
   local picture
@@ -68,6 +70,17 @@ until clock_runs_in end-close; do
 done
 on end-close
 xdotool mousemove 512 384 mousedown 1
+# Each is ended as soon as its end banner shows (the end phase lasts five seconds), by a
+# watcher of its own that starts now: the courses beside them may outlast their rounds.
+declare -A WATCH
+for i in 0 1 2; do
+  name="end-${METHODS[$i]}"
+  (on "$name"
+   "$XWATCH" "${WINDOW[$name]}" "$END_BANNER" 80 280 200 || exit
+   end_by "$name" "${METHODS[$i]}"
+   echo "$name: the end banner after $(($(date +%s) - ROUND_START)) s") &
+  WATCH[$name]=$!
+done
 
 echo "== lead-in"
 for method in "${METHODS[@]}"; do
@@ -108,18 +121,11 @@ for method in "${METHODS[@]}"; do
 done
 
 echo "== end, with the button held from play into the end phase"
-# The end phase lasts five seconds: each game is ended as soon as its end banner shows,
-# the three watched at once.
-declare -A WATCH
 for i in 0 1 2; do
   name="end-${METHODS[$i]}"
-  (on "$name"; "$XWATCH" "${WINDOW[$name]}" "$END_BANNER" 80 200 200 && end_by "$name" "${METHODS[$i]}") &
-  WATCH[$name]=$!
-done
-for i in 0 1 2; do
-  name="end-${METHODS[$i]}"
-  wait "${WATCH[$name]}" || fail "$name: no end banner seen before the game ended"
-  [ "$i" = 0 ] && echo "round to the end phase: $(($(date +%s) - ROUND_START)) s"
+  status=0
+  wait "${WATCH[$name]}" || status=$?
+  [ "$status" = 0 ] || fail "$name: no end banner seen before the game ended (xwatch: $status)"
   ended "$name" "${METHODS[$i]}"
 done
 echo "PASS"

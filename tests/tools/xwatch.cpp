@@ -1,6 +1,6 @@
-// Waits until an X window shows a picture at a place: a test's look at the screen that
-// costs a millisecond rather than a process, so that it catches a phase of a few seconds
-// however busy the machine is.
+// Waits until an X window shows a picture at a place, looking every 50 ms: a test's look
+// at the screen that costs a millisecond rather than a process, so that it catches a
+// phase of a few seconds however busy the machine is.
 //
 // usage: xwatch WINDOW-ID PICTURE.ppm X Y SECONDS
 //   PICTURE is a binary PPM; its magenta pixels are not compared, and up to 1000 of the
@@ -56,9 +56,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: xwatch WINDOW-ID PICTURE.ppm X Y SECONDS\n");
     return 2;
   }
-  Display* display = XOpenDisplay(nullptr);
+  // A server busy with other clients may refuse a connection for a moment: try a while.
+  Display* display = nullptr;
+  for (int tries = 0; !display && tries < 50; ++tries) {
+    display = XOpenDisplay(nullptr);
+    if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   if (!display) {
-    std::fprintf(stderr, "xwatch: cannot open the display\n");
+    std::fprintf(stderr, "xwatch: cannot open the display %s\n", XDisplayName(nullptr));
     return 2;
   }
   XSetErrorHandler(NoteGone);  // XGetImage on a window that went away
@@ -77,6 +82,6 @@ int main(int argc, char** argv) {
     XDestroyImage(image);
     if (differing <= 1000) return 0;
     if (std::chrono::steady_clock::now() >= end) return 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
