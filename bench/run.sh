@@ -92,14 +92,10 @@ RING=("80 420" "200 420" "320 420" "440 420" "560 420" "440 420" "320 420" "200 
 
 # focus_other: another window takes the focus (the game pauses; circuslinux plays on).
 focus_other() {
-  xmessage -geometry 120x40+900+0 "another window" 2>/dev/null &
-  OTHER=$!
-  local other_window
-  other_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^xmessage$' | head -1) || fail "no xmessage window"
-  xdotool windowfocus --sync "$other_window" 2>/dev/null || xdotool windowfocus "$other_window"
+  focus_elsewhere
   sleep 1
 }
-unfocus_other() { kill "$OTHER"; wait "$OTHER" 2>/dev/null || true; }
+unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null || true; }
 
 for run in $(seq "$RUNS"); do
   # The programs take turns, each first in every other run.

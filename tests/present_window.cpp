@@ -39,7 +39,9 @@ constexpr int kHeld = 120;     // the server held before this frame's flip, let 
 const std::vector<int> kLooks = {0, 1, 30, 61, 119, 121, 150, 185, 201, 202, 215, 259};
 
 // Compares the window's pixels with the frame, again until they match or two seconds
-// passed; prints the first difference.
+// passed; prints the first difference. Between looks the game checks its events, as it
+// does several times a frame: an expose that reached it only after the frame's own check
+// (a busy server writes it a moment after answering the test) is handled then.
 bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>& frame, int f) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
@@ -61,6 +63,7 @@ bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>
     XDestroyImage(image);
     if (!differing || late) return differing == 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    IsKeyHeld(kKeyZ);
   }
 }
 

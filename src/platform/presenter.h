@@ -36,7 +36,6 @@ class Presenter {
   // there is none), of which only the `count` areas in `changed` are new.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   virtual void Reshow() = 0;  // the window was uncovered: the last frame again, whole
-  virtual void Notice(const SDL_SysWMmsg* /*message*/) {}  // each X11 event the checks see
   virtual void NoteText(const char* /*text*/) {}  // each text drawn into the coming frame
 };
 

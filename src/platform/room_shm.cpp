@@ -1,9 +1,10 @@
 // The shared-memory room: on X11, frames drawn straight into memory the X server reads
 // (shm_frame.h), sent without waiting for it; paced by the pacer's timer. It does not open
-// where the window is not on X11, the display is remote or has no MIT-SHM.
+// where the window is not on X11, the display is remote or has no MIT-SHM. Should the
+// server stop reading frames, the shared frame closes and the room goes on as SDL's
+// window surface.
 #include "room_surface.h"
 #include "shm_frame.h"
-#include "x11_pointer.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class Shm final : public WindowSurfaceRoom {
  public:
   // Black from the start; the platform may draw once the server has read it.
   bool Open(SDL_Window* window) override {
-    if (!WatchX11Events(window) || !shm_.Open(window)) return false;
+    if (!shm_.Open(window)) return false;
     window_ = window;
     Reshow();
     shm_.WaitUntilWritable();
@@ -23,18 +24,20 @@ class Shm final : public WindowSurfaceRoom {
     WindowSurfaceRoom::Close();
   }
 
-  SDL_Surface* Frame() override { return shm_.Frame(); }
+  SDL_Surface* Frame() override { return shm_.Frame() ? shm_.Frame() : WindowSurfaceRoom::Frame(); }
   void WaitUntilWritable() override { shm_.WaitUntilWritable(); }
 
   void Reshow() override {
+    if (!shm_.Frame()) return WindowSurfaceRoom::Reshow();
     SDL_Rect whole{0, 0, shm_.Frame()->w, shm_.Frame()->h};
     shm_.Put(&whole, 1);
   }
 
-  void Notice(const SDL_SysWMmsg* message) override { shm_.Notice(message); }
-
  private:
-  void Send(SDL_Surface*, const SDL_Rect* changed, int count) override { shm_.Put(changed, count); }
+  void Send(SDL_Surface* surface, const SDL_Rect* changed, int count) override {
+    if (shm_.Frame()) shm_.Put(changed, count);
+    else WindowSurfaceRoom::Send(surface, changed, count);
+  }
 
   ShmFrame shm_;
 };

@@ -100,10 +100,7 @@ class SdlWindow final : public Backend {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
       if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pointer_.NoticePress();
-      if (event.type == SDL_SYSWMEVENT) {
-        room_->Notice(event.syswm.msg);
-        pointer_.Notice(event.syswm.msg);
-      }
+      if (event.type == SDL_SYSWMEVENT) pointer_.Notice(event.syswm.msg);
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
