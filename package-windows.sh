@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the game for 64-bit Windows and packs it:
 #   build/windows/quibbet-windows.zip, one folder quibbet/ holding quibbet.exe (one static
-#   GUI program, no DLLs), tool/ (the pictures and the sound), the default font with its
-#   licence, and the licences of the libraries linked into the program.
+#   GUI program, no DLLs, with its icon and version), tool/ (the pictures and the sound),
+#   the default font with its licence, and in licenses/ the game's own licence and those
+#   of the libraries linked into the program.
 # Run as root on Debian 12 (it installs the cross compiler and tools it lacks). The first
 # run builds the libraries from Debian's sources (windows/build-deps.sh, several minutes);
 # later runs take seconds.
@@ -33,7 +34,9 @@ cp tool/*.bmp tool/*.wav "$DIR/tool/"
 cp "$FONT" "$DIR/unifont_jp.otf"
 scripts/unifont-licence.sh "$DIR" "unifont_jp.otf: the whole font, as Debian ships it."
 
-# The libraries inside quibbet.exe: their licence files and Debian's copyright files.
+# The game's own licence, and the libraries inside quibbet.exe: their licence files and
+# Debian's copyright files.
+cp LICENSE "$DIR/licenses/Quibbet-LICENSE.txt"
 scripts/library-licences.sh "$PREFIX" "$DIR/licenses"
 
 cat >"$DIR/README.txt" <<'EOF'
@@ -44,6 +47,8 @@ Move the hammer over a target and click to hit it; hold Z to quit.
 
 Text uses MS Gothic where Windows has it, else unifont_jp.otf from this folder
 (GNU Unifont: unifont-LICENSE.txt, GPL-2.txt).
+
+Quibbet is free software under the MIT License (Expat): licenses\Quibbet-LICENSE.txt.
 
 quibbet.exe contains SDL2 and SDL2_ttf (zlib licence) and FreeType (FreeType License,
 licenses\FreeType-FTL.txt): portions of this software are copyright (C) 2022 The FreeType

@@ -48,6 +48,12 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -D
 cmake --build build/asan -j"$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -E 'window|soak'
 
+# The same again under ThreadSanitizer: the game's thread and the audio thread share the
+# mixer, and a race or a lock taken in the wrong order (SDL's device lock is one) shows here.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_SANITIZE_THREAD=ON >/dev/null
+cmake --build build/tsan -j"$(nproc)"
+ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" -E 'window|soak'
+
 # The picture and sound decoders fuzzed for half a minute each.
 tests/fuzz/run.sh 30
 

@@ -4,9 +4,11 @@
  * It wraps the calls that hand a frame to the screen (SDL 2's SDL_UpdateWindowSurface,
  * SDL_UpdateWindowSurfaceRects and SDL_RenderPresent; SDL 1.2's SDL_Flip, SDL_UpdateRect
  * and SDL_UpdateRects, which circuslinux calls) and notes when each returned, once per
- * outermost call. The game presents through MIT-SHM itself on X11: XShmPutImage calls
- * made outside those, followed by an XFlush, are a frame too, noted when the flush
+ * outermost call. The game presents through MIT-SHM itself on X11: xcb_shm_put_image calls
+ * made outside those, followed by an xcb_flush, are a frame too, noted when the flush
  * returned (the server has the frame then; SDL's presents return once it has drawn it).
+ * On Wayland the game attaches frames to its window's surface itself: a wl_surface commit
+ * made outside SDL's presents is a frame, noted as it was sent.
  * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
  * notes when a hit sound was asked for. The game's mixer (src/platform/sound.cpp) wakes its
@@ -103,28 +105,58 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   FLIP(real(renderer));
 }
 
-/* Xlib's and MIT-SHM's, declared here with the pointers as void: the probe does not need
- * the X headers. A put outside SDL's presents waits for the next flush to count. */
+/* XCB's, declared here with plain types: the probe does not need the X headers. A put
+ * outside SDL's presents waits for the next flush to count. */
 static __thread int putsWaiting;
 
-int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY, int dstX,
-                 int dstY, unsigned int width, unsigned int height, int sendEvent) {
-  static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned int, unsigned int, int);
-  if (!real)
-    real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned int, unsigned int, int))Next(
-        "XShmPutImage");
+typedef struct {
+  unsigned int sequence;
+} VoidCookie;
+
+VoidCookie xcb_shm_put_image(void* c, uint32_t drawable, uint32_t gc, uint16_t totalWidth, uint16_t totalHeight,
+                             uint16_t srcX, uint16_t srcY, uint16_t srcWidth, uint16_t srcHeight, int16_t dstX,
+                             int16_t dstY, uint8_t pixelDepth, uint8_t format, uint8_t sendEvent, uint32_t segment,
+                             uint32_t offset) {
+  typedef VoidCookie (*Put)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                            int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t, uint32_t);
+  static Put real;
+  if (!real) real = (Put)Next("xcb_shm_put_image");
   if (depth == 0) putsWaiting = 1;
-  return real(display, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
+  return real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, pixelDepth, format,
+              sendEvent, segment, offset);
 }
 
-int XFlush(void* display) {
+int xcb_flush(void* c) {
   static int (*real)(void*);
-  if (!real) real = (int (*)(void*))Next("XFlush");
-  int result = real(display);
+  if (!real) real = (int (*)(void*))Next("xcb_flush");
+  int result = real(c);
   if (putsWaiting && depth == 0) {
     putsWaiting = 0;
     NoteFlip();
   }
+  return result;
+}
+
+/* libwayland-client's, declared here: every request goes through it, wl_surface.commit
+ * (request 6) too, which the Wayland header makes an inline function. */
+struct wl_proxy;
+union wl_argument;
+struct wl_interface;
+enum { kSurfaceCommit = 6 };
+
+struct wl_proxy* wl_proxy_marshal_array_flags(struct wl_proxy* proxy, uint32_t opcode,
+                                              const struct wl_interface* interface, uint32_t version,
+                                              uint32_t flags, union wl_argument* args) {
+  static struct wl_proxy* (*real)(struct wl_proxy*, uint32_t, const struct wl_interface*, uint32_t, uint32_t,
+                                  union wl_argument*);
+  static const char* (*proxyClass)(struct wl_proxy*);
+  if (!real) {
+    real = (struct wl_proxy * (*)(struct wl_proxy*, uint32_t, const struct wl_interface*, uint32_t, uint32_t,
+                                  union wl_argument*)) Next("wl_proxy_marshal_array_flags");
+    proxyClass = (const char* (*)(struct wl_proxy*))Next("wl_proxy_get_class");
+  }
+  struct wl_proxy* result = real(proxy, opcode, interface, version, flags, args);
+  if (opcode == kSurfaceCommit && depth == 0 && strcmp(proxyClass(proxy), "wl_surface") == 0) NoteFlip();
   return result;
 }
 

@@ -38,7 +38,8 @@ def table(head, rows):
         print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
 
 
-# CPU: each line "kind/name program_ns servers_ns wall_ns load hwm_kb".
+# CPU: each line "kind/name program_ns servers_ns wall_ns load hwm_kb"; the servers are the
+# X server, or the compositor and its X server, or sway.
 cpu = {}
 loads = []
 for line in (out / "cpu").read_text().split("\n"):
@@ -162,7 +163,7 @@ def goals_on_xvfb():
 
 def per_display():
     """Play on each kind of display, side by side: the game against the goals that hold on
-    every display, and circuslinux in the same runs."""
+    every display, and circuslinux in the same runs (on X)."""
     rows = []
 
     def row(name, goal, each):
@@ -183,9 +184,13 @@ def per_display():
     row("pacing, mean interval", "16.667 ms +- 0.1 %",
         lambda k: paced(k, 0, "{:.4f} ms", lambda m: abs(m - FRAME_MS) <= FRAME_MS * 0.001))
     row("pacing, p99 of |interval - 16.667 ms|", "", lambda k: paced(k, 1, "{:.2f} ms", lambda p: True))
-    row("circuslinux CPU while playing", "", lambda k: f"{share(k, 'circus-play', 0):.2f} %")
-    row("its display's CPU", "", lambda k: f"{share(k, 'circus-play', 1):.2f} %")
-    row("circuslinux peak resident set", "", lambda k: f"{peak_mb(k, 'circus'):.1f} MB")
+    # circuslinux (SDL 1.2) needs X: on sway it sits out.
+    def circus(form):
+        return lambda k: form(k) if f"{k}/circus-play" in cpu else "-"
+
+    row("circuslinux CPU while playing", "", circus(lambda k: f"{share(k, 'circus-play', 0):.2f} %"))
+    row("its display's CPU", "", circus(lambda k: f"{share(k, 'circus-play', 1):.2f} %"))
+    row("circuslinux peak resident set", "", circus(lambda k: f"{peak_mb(k, 'circus'):.1f} MB"))
     return rows
 
 
@@ -196,3 +201,8 @@ table(("figure", "goal", "Quibbet", "circuslinux", "met"), goals_on_xvfb())
 print()
 print("Play on each kind of display (the goals hold on every one):")
 table(("figure", "goal", *kinds), per_display())
+if "sway" in kinds:
+    # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
+    # is the best the game can do.
+    status = int((out / "weston-status").read_text())
+    print(f"Weston without a seat: exit status {status} (goal 255, never a signal){'' if status == 255 else ' NO'}")

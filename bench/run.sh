@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Builds a Release build with the benchmarks, measures every figure side by side with
 # circuslinux (a small SDL game from Debian) and prints the table of goals with the median
-# of a few runs. Run by hand; takes about ten minutes (each round of the game in a real
-# window lasts 68 s).
+# of a few runs, then the game's play on each kind of display side by side. Run by hand;
+# takes about 20 minutes (each round of the game in a real window lasts 68 s).
 #   RUNS=n     runs of each measurement (default 3)
 #   STARTS=n   start-ups of each program (default 7)
 #   CPU=n      the vCPU that each program and the X server share (default the last one);
 #              the clickers run on the others
 #   GAME=path  measure another build of the game (an older commit, say) the same way
-#   DISPLAYS="kind ..."  the kinds of display (tests/display_lib.sh) to play on (default
-#              all of them); the figures beyond play (pause, start-up) are taken on Xvfb
+#   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
+#              tests/display_lib.sh, and sway (Wayland alone, tests/wayland_lib.sh; Weston's
+#              exit with it); the figures beyond play (pause, start-up) are taken on Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 RUNS=${RUNS:-3} STARTS=${STARTS:-7}
-DISPLAYS=${DISPLAYS:-xvfb xorg xwayland}
+DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway}
 CPU=${CPU:-$(($(nproc) - 1))}
 OTHERS=$(seq -s, 0 $(($(nproc) - 1)) | sed "s/\b$CPU\b,\?//; s/,$//")
 OTHERS=${OTHERS:-$CPU}
@@ -96,14 +97,10 @@ RING=("80 420" "200 420" "320 420" "440 420" "560 420" "440 420" "320 420" "200 
 
 # focus_other: another window takes the focus (the game pauses; circuslinux plays on).
 focus_other() {
-  xmessage -geometry 120x40+900+0 "another window" 2>/dev/null &
-  OTHER=$!
-  local other_window
-  other_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^xmessage$' | head -1) || fail "no xmessage window"
-  xdotool windowfocus --sync "$other_window" 2>/dev/null || xdotool windowfocus "$other_window"
+  focus_elsewhere
   sleep 1
 }
-unfocus_other() { kill "$OTHER"; wait "$OTHER" 2>/dev/null || true; }
+unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null || true; }
 
 # on_display KIND: the runs on a fresh display of that kind; beyond play (the pause, the
 # start-ups) only on Xvfb, which the tests of focus use. Run in a subshell: the display
@@ -168,6 +165,46 @@ on_display() {
   done
 }
 
-for kind in $DISPLAYS; do (on_display "$kind"); done
+# on_sway: Wayland alone (no X): the game on sway, run as a plain user, pinned with it to
+# the same vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits
+# out. Then Weston's headless backend, where the game cannot start (it has no seat): its
+# exit. Run in a subshell: the compositors stop with it.
+on_sway() {
+  source tests/wayland_lib.sh
+  WLINPUT=$BUILD/bench/wlinput QUIBBET=$GAME KIND=sway
+  start_sway
+  SERVER_PIDS=("$COMPOSITOR_PID")
+  taskset -apc "$CPU" "$COMPOSITOR_PID" >/dev/null
+  start_input
+  local run clicker left top
+  for run in $(seq "$RUNS"); do
+    echo "== sway, run $run/$RUNS: the game, 20 s of play with clicks, then the rest of the round"
+    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/sway-round$run.probe"
+    read -r left top _ <<<"$GAME_RECT"
+    sleep 4  # past the 3 s lead-in
+    (
+      end=$((SECONDS + 24)) i=0
+      while [ "$SECONDS" -lt "$end" ]; do
+        read -r hx hy <<<"${HOLES[$((i++ % ${#HOLES[@]}))]}"
+        input move $((left + hx)) $((top + hy)); input press; sleep 0.05; input release; sleep 0.1
+      done
+    ) &
+    clicker=$!
+    sleep 2
+    measure game-play 20
+    wait "$clicker"
+    wait_game 120
+    [ "$GAME_STATUS" = 0 ] || fail "sway, run $run: exit status $GAME_STATUS"
+  done
+  echo "== Weston without a seat"
+  start_weston
+  local status=0
+  (cd "$ROOT" && SDL_AUDIODRIVER=dummy "$GAME" 2>/dev/null) || status=$?
+  echo "$status" >"$OUT/weston-status"
+}
+
+for kind in $DISPLAYS; do
+  if [ "$kind" = sway ]; then (on_sway); else (on_display "$kind"); fi
+done
 
 python3 bench/report.py "$OUT" "$RUNS" "$STARTS" $DISPLAYS

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Per-thread figures of one build of the game under a private Xvfb, game and X server
 # pinned to one vCPU (the last), as bench/README.md's before-and-after figures are taken:
-# 10 s of play without clicks, then 10 s with clicks from the other vCPU. For each thread
-# its CPU (from /proc/PID/task/*/schedstat) and voluntary context switches a second, and
-# the X server's CPU.
+# 10 s of play without clicks, 10 s with clicks from the other vCPU, then 10 s paused
+# (another window active). For each thread its CPU (from /proc/PID/task/*/schedstat) and
+# voluntary context switches a second, and the X server's CPU.
 #   bench/threads.sh [GAME]     (default build/release/quibbet)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,3 +43,6 @@ clicker=$!
 sleep 1
 figures "play, clicking" 10
 wait "$clicker"
+focus_elsewhere
+sleep 1
+figures "paused" 10

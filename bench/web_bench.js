@@ -1,7 +1,9 @@
 // The web build's figures, measured in Debian's headless chromium (bench/web.sh runs it):
-// the first game frame after the click (from navigation and from the click), what the page
-// transfers gzipped, the intervals between frames over 20 s of play (mean, p95, max), and
-// the CPU of the page's renderer and GPU processes while playing.
+// the whole site's size gzipped; then on a first visit, a second one (from the offline
+// copy) and one with the network off: the first game frame after the click (from
+// navigation and from the click), what the page transfers gzipped, the intervals between
+// frames over 20 s of play (mean, p95, max), and the CPU of the page's renderer and GPU
+// processes while playing. The window is 1920 x 1080: the game fills 1440 x 1080 of it.
 //
 // usage: bench/web.sh   (node web_bench.js SITE, with tests/web/node_modules on NODE_PATH)
 'use strict';
@@ -16,17 +18,27 @@ const PLAY_SECONDS = 20;
 const TICKS = 100;  // clock ticks a second in /proc/PID/stat (getconf CLK_TCK)
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// Serves the site gzipped, as a static host would (compressed beforehand, as one would).
-function serve() {
-  const packed = new Map();
-  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+// The site's files, gzipped as a static host would serve them (compressed beforehand).
+function pack(dir, packed = new Map()) {
+  for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) pack(file, packed);
+    else packed.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}));
+  }
+  return packed;
+}
+
+// Serves the site gzipped; with `network.off` it cuts every connection.
+function serve(packed, network) {
+  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
   const server = http.createServer((request, response) => {
+    if (network.off) return request.socket.destroy();
     const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
     const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) return response.writeHead(404).end();
+    if (!packed.has(file)) return response.writeHead(404).end();
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                              'Content-Encoding': 'gzip', 'Cache-Control': 'no-store'});
-    if (!packed.has(file)) packed.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}));
     response.end(packed.get(file));
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -49,7 +61,11 @@ function cpuTicks(type) {
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
 async function main() {
-  const server = await serve();
+  const packed = pack(site), network = {off: false};
+  let size = 0;
+  for (const bytes of packed.values()) size += bytes.length;
+  console.log(`site (gzipped):        ${(size / 1024).toFixed(0)} KiB, ${packed.size} files`);
+  const server = await serve(packed, network);
   const profile = fs.mkdtempSync('/tmp/quibbet-chromium-');
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium', headless: true, defaultViewport: {width: 1920, height: 1080},
@@ -58,8 +74,12 @@ async function main() {
   });
   try {
     // A browser that has just started spends half a second more on its first page: the first
-    // visit says how much, the second one is measured throughout.
-    for (const visit of ['first visit', 'second visit']) await measure(browser, server, visit);
+    // visit says how much. The second comes from the offline copy the first one left, and
+    // so does the third, with the network off.
+    for (const visit of ['first visit', 'second visit', 'offline visit']) {
+      network.off = visit === 'offline visit';
+      await measure(browser, server, visit);
+    }
   } finally {
     await browser.close();
     server.close();

@@ -44,7 +44,7 @@ need_root() {
 ensure_tools() {
   local missing=() p
   for p in "${TOOLS[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   need_root "install ${missing[*]}"
@@ -122,7 +122,9 @@ prepare_apt() {
     add_deb_src
   fi
   ensure_tools
-  if [ "$need_fetch" = 1 ] && ! apt-cache showsrc "${PACKAGES[0]}" 2>/dev/null | grep -q '^Package:'; then
+  # grep -c reads to the end: grep -q would stop at the first line, and under pipefail
+  # apt-cache could then die of SIGPIPE, failing the check though the source was there.
+  if [ "$need_fetch" = 1 ] && [ "$(apt-cache showsrc "${PACKAGES[0]}" 2>/dev/null | grep -c '^Package:')" = 0 ]; then
     need_root "fetch apt's source indices"
     apt_update_once
   fi
@@ -143,10 +145,10 @@ fetch() {
   fi
 }
 
-dsc_of() { compgen -G "$SRC/$1/*.dsc" | head -n1 || true; }
+dsc_of() { local dscs=("$SRC/$1"/*.dsc); [ -e "${dscs[0]}" ] && echo "${dscs[0]}" || true; }
 
 # version PKG: the version of the fetched source package.
-version() { sed -n 's/^Version: //p' "$(dsc_of "$1")" | head -n1; }
+version() { awk '/^Version: / {print $2; exit}' "$(dsc_of "$1")"; }
 
 # unpack PKG: a fresh, patched tree in obj/PKG; prints its path.
 unpack() {

@@ -75,10 +75,7 @@ start_game
   fail "the game runs in $(readlink "/proc/$GAME_PID/cwd")"
 read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
-sleep 2  # into the lead-in
-first_frame "$GAME_WINDOW"
-colours=$(convert "$(window_shot "$GAME_WINDOW" 800 600 0 0)" -format '%k' info:)
-[ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
+field_drawn "$GAME_WINDOW"
 quit_with_z 5 Z
 [ ! -s "$GAME_ERR" ] || fail "messages with the package's files: $(cat "$GAME_ERR")"
 

@@ -4,7 +4,7 @@
 # a frame, and dragged out across the window's edges. Each game has an X server of its own
 # (with no window manager, one game's window would take the focus from another and pause
 # it), so that three of them can reach the end phase together.
-PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 XWATCH=$4
 source "$(dirname "$0")/xvfb_lib.sh"
 
 METHODS=(close TERM INT)
@@ -41,24 +41,58 @@ shot() { on "$1"; window_shot "${WINDOW[$1]}" "${@:2}"; }
 clock_runs_in() { on "$1"; clock_runs "${WINDOW[$1]}" "${@:2}"; }
 drawn() { on "$1"; first_frame "${WINDOW[$1]}"; }
 
-# The end banner, and how many of its pixels are transparent (those show what lies below).
-BANNER=$(mktemp --suffix=.png)
-convert "$PROJECT_ROOT/tool/start.bmp" -crop 640x200+0+800 +repage "$BANNER"
-BANNER_CLEAR=$(convert "$BANNER" -fill black -opaque '#FF00FF' -fill white +opaque black -format '%[fx:int(w*h*(1-mean))]' info:)
-end_banner_shows() {
-  local differing; differing=$(compare -metric AE "$(shot "$1" 640 200 80 200)" "$BANNER" null: 2>&1 || true)
-  [ "${differing%%.*}" -le $((BANNER_CLEAR + 2000)) ]
+# banner ROW: that row of the banner sheet, as a PPM file for xwatch; prints its name.
+banner() {
+  local out; out=$(mktemp --suffix=.ppm)
+  convert "$PROJECT_ROOT/tool/start.bmp" -crop "640x200+0+$1" +repage "$out"
+  echo "$out"
+}
+COUNT_DOWN=("$(banner 0)" "$(banner 200)" "$(banner 400)")
+# The end banner's middle band, which is opaque: a smaller picture to look for often.
+END_BANNER=$(banner 800)
+convert "$END_BANNER" -crop 640x40+0+80 +repage "$END_BANNER"
+# lead_in_shows NAME: one of the lead-in's count-down banners shows now.
+lead_in_shows() {
+  local picture
+  for picture in "${COUNT_DOWN[@]}"; do (on "$1"; "$XWATCH" "${WINDOW[$1]}" "$picture" 80 0 0) && return 0; done
+  return 1
 }
 
 # Three games head for the end phase while the others run their shorter course beside them.
+# The first has the button pressed as soon as its play begins, held into its end phase:
+# the courses beside it may well last longer than its round.
 for i in 0 1 2; do launch "end-${METHODS[$i]}"; done
 ROUND_START=$(date +%s)
+drawn end-close
+waited=0
+until clock_runs_in end-close; do
+  waited=$((waited + 1)); [ "$waited" -lt 40 ] || fail "end-close: play never began"
+done
+on end-close
+xdotool mousemove 512 384 mousedown 1
+# Each is ended as soon as its end banner shows (the end phase lasts five seconds), by a
+# watcher of its own that starts now: the courses beside them may outlast their rounds.
+declare -A WATCH
+for i in 0 1 2; do
+  name="end-${METHODS[$i]}"
+  (on "$name"
+   "$XWATCH" "${WINDOW[$name]}" "$END_BANNER" 80 280 200 || exit
+   end_by "$name" "${METHODS[$i]}"
+   echo "$name: the end banner after $(($(date +%s) - ROUND_START)) s") &
+  WATCH[$name]=$!
+done
 
 echo "== lead-in"
 for method in "${METHODS[@]}"; do
   launch lead-in
   drawn lead-in  # the lead-in lasts three seconds from here
-  clock_runs_in lead-in && fail "the clock runs in the lead-in"
+  # Two looks at the clock; if the lead-in still shows after them, they must match.
+  before=$(shot lead-in 220 20 580 5); sleep 0.1; after=$(shot lead-in 220 20 580 5)
+  if lead_in_shows lead-in; then
+    same_picture "$before" "$after" || fail "the clock runs in the lead-in"
+  else
+    echo "lead-in: over before the second look at the clock (a busy machine): not checked"
+  fi
   end_by lead-in "$method"
   ended lead-in "$method"
 done
@@ -87,22 +121,11 @@ for method in "${METHODS[@]}"; do
 done
 
 echo "== end, with the button held from play into the end phase"
-# Each is ended as soon as its end banner shows: the end phase lasts five seconds.
 for i in 0 1 2; do
   name="end-${METHODS[$i]}"
-  until end_banner_shows "$name"; do
-    kill -0 "${PID[$name]}" 2>/dev/null || fail "$name ended before its end phase was seen"
-    [ $(($(date +%s) - ROUND_START)) -lt 200 ] || fail "$name: no end banner"
-    if [ -z "${HELD:-}" ] && [ $(($(date +%s) - ROUND_START)) -ge 58 ]; then
-      on end-close
-      xdotool mousemove 512 384 mousedown 1  # over the first, still in play
-      HELD=1
-    fi
-    sleep 0.1
-  done
-  [ -n "${HELD:-}" ] || fail "the end phase came too soon to press in play"
-  [ "$i" = 0 ] && echo "round to the end phase: $(($(date +%s) - ROUND_START)) s"
-  end_by "$name" "${METHODS[$i]}"
+  status=0
+  wait "${WATCH[$name]}" || status=$?
+  [ "$status" = 0 ] || fail "$name: no end banner seen before the game ended (xwatch: $status)"
   ended "$name" "${METHODS[$i]}"
 done
 echo "PASS"

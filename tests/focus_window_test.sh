@@ -8,30 +8,12 @@ PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
 source "$(dirname "$0")/xvfb_lib.sh"
 PAUSE=10
 
-# another_window: a small window (xmessage) in the screen's corner, clear of the game's;
-# prints its id.
-another_window() {
-  xmessage -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
-  OTHER_PIDS+=("$!")
-  timeout 10 xdotool search --sync --class Xmessage | head -1
-}
-OTHER_PIDS=()
-
-# make_active WINDOW: gives it the keyboard focus, and waits for SDL to hear of it.
-make_active() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 1
-}
-
-# pause_game: makes another window active once play runs; the game's window is then
-# pictured in $STILL.
+# pause_game: makes another window active once play runs, waits for the game to stand
+# still, and pictures its window in $STILL.
 pause_game() {
-  first_frame "$GAME_WINDOW"
-  local waited=0
-  until clock_runs "$GAME_WINDOW"; do
-    waited=$((waited + 1)); [ "$waited" -lt 60 ] || fail "play never began"
-  done
-  make_active "$(another_window)"
+  play_begun "$GAME_WINDOW"
+  focus_elsewhere
+  standing_still "$GAME_WINDOW"
   STILL=$(window_shot "$GAME_WINDOW" 800 600 0 0)
 }
 
@@ -61,7 +43,7 @@ sleep $((PAUSE - 2))
 same_picture "$STILL" "$(window_shot "$GAME_WINDOW" 800 600 0 0)" ||
   fail "the inactive game's window changed: a frame, a clock tick or input went through"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while inactive"
-make_active "$GAME_WINDOW"
+xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
 resumed=$(date +%s)
 clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once active again"
 echo "inactive for $((resumed - paused)) s, the window unchanged throughout"
@@ -73,6 +55,5 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the round ended before 68 s plus the pa
 wait_game 150
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
-kill "${OTHER_PIDS[@]}" 2>/dev/null || true
 echo "round length: $(($(date +%s) - start)) s with a pause of $((resumed - paused)) s (68 s without)"
 echo "PASS"

@@ -28,66 +28,21 @@
 #include <vector>
 
 #include "find_window.h"
-#include "platform/headless.h"
-#include "render/draw_frame.h"
-#include "shell/game_state.h"
+#include "present_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600, kFrames = 260;
+using namespace present_scene;
+
 constexpr const char* kTitle = "Quibbet present test";
 constexpr int kCovered = 200;  // covered before this frame's flip, uncovered after it
 constexpr int kHeld = 120;     // the server held before this frame's flip, let go 0.3 s later
 const std::vector<int> kLooks = {0, 1, 30, 61, 119, 121, 150, 185, 201, 202, 215, 259};
 
-// The state of frame f: every layer moves on its own beat.
-struct Scene {
-  int mint[3], ana[kHoles], ami, point, nmal, pwar, kx, ky, mx, my, ki;
-};
-
-Scene SceneAt(int f) {
-  Scene s{};
-  s.mint[0] = f < 200 ? f + 1 : 0;  // the lead-in banners, then none
-  s.mint[1] = f >= 240 ? 0 : 59 - f % 60;
-  s.mint[2] = f >= 240 ? 0 : 4 - f / 60;  // the end banner at 0 and 0
-  for (int i = 0; i < kHoles; ++i) s.ana[i] = (f / (7 + i) + i) % 8;
-  s.ami = (f / 10) % 11 - 1;
-  s.point = f * 7 - 100;
-  s.nmal = f >= 100 && f < 180 ? kModeTokenFlying : f >= 180 && f < 220 ? kModeRapidHit : kModeNormal;
-  s.pwar = f * 3 % 241;
-  s.kx = 800 - (f - 100) * 11, s.ky = 280 + f % 40;
-  s.mx = 60 + f * 7 % 700, s.my = 40 + f * 3 % 540;
-  s.ki = f / 15 % 2 ? f % 15 + 1 : 0;
-  return s;
-}
-
-const char* kFiles[kImages] = {"./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",
-                               "./tool/haiten.bmp", "./tool/ami.bmp",   "./tool/pwaku.bmp",
-                               "./tool/powar.bmp",  "./tool/renda.bmp", "./tool/carsol.bmp"};
-constexpr int kAnax[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
-int graph[kImages];
-Color white;
-
-bool Start() {
-  SetWindowTitle(kTitle);
-  SetScreenMode(kWidth, kHeight, 32, 60);
-  if (InitPlatform() == -1) return false;
-  SetTransparentColor(255, 0, 255);
-  white = ColorValue(255, 255, 255);
-  for (int i = 0; i < kImages; ++i) graph[i] = LoadImage(kFiles[i]);
-  return true;
-}
-
-void Draw(int f) {
-  Scene s = SceneAt(f);
-  DrawFrame(s.mint, graph, s.ana, kAnax, kAnay, s.ami, s.point, s.nmal, s.pwar, s.kx, s.ky, s.mx, s.my, s.ki,
-            white);
-}
-
 // Compares the window's pixels with the frame, again until they match or two seconds
-// passed; prints the first difference.
+// passed; prints the first difference. Between looks the game checks its events, as it
+// does several times a frame: an expose that reached it only after the frame's own check
+// (a busy server writes it a moment after answering the test) is handled then.
 bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>& frame, int f) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
@@ -109,6 +64,7 @@ bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>
     XDestroyImage(image);
     if (!differing || late) return differing == 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    IsKeyHeld(kKeyZ);
   }
 }
 
@@ -119,20 +75,8 @@ int main(int argc, char** argv) {
   // the test grabs it), so that check is left out.
   const bool hold = !(argc > 1 && std::strcmp(argv[1], "--no-hold") == 0);
   // The reference: every frame drawn whole, kept at the moments looked at.
-  std::map<int, std::vector<std::uint32_t>> reference;
-  HeadlessConfig config;
-  config.composeWhole = true;
-  config.onFlip = [&](const PresentedFrame& frame) {
-    if (std::find(kLooks.begin(), kLooks.end(), frame.index) == kLooks.end()) return;
-    std::vector<std::uint32_t>& pixels = reference[frame.index];
-    pixels.resize(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = frame.Pixel(x, y);
-  };
-  UseHeadlessBackend(config);
-  if (!Start()) return 2;
-  for (int f = 0; f < kFrames; ++f) Draw(f);
-  ShutDownPlatform();
+  std::map<int, std::vector<std::uint32_t>> reference = ReferenceFrames(kTitle, kLooks);
+  if (reference.size() != kLooks.size()) return 2;
 
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -140,7 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   UseWindowBackend();
-  if (!Start()) return 1;
+  if (!Start(kTitle)) return 1;
   ::Window window = FindWindow(display, DefaultRootWindow(display), kTitle);
   if (!window) {
     std::printf("FAIL: no window titled %s\n", kTitle);

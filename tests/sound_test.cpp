@@ -1,14 +1,17 @@
 // The mixer on SDL's disk audio driver, which writes what the device plays to a file at
-// the device's pace: how voices add up, that a voice starts over, and that the audio thread
-// naps (the file stops growing) and wakes for a sound, for play resuming and for closing.
+// the device's pace: how voices add up, that a voice starts over, that the audio thread
+// naps (the file stops growing) and wakes for a sound and for play resuming, and that
+// closing the device during a nap cannot deadlock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +46,15 @@ class Sound : public ::testing::Test {
     ASSERT_TRUE(Mixer().Add(sound, fixture::Wav(frames, level), voices, &reason)) << reason;
   }
   std::uintmax_t Written() { return std::filesystem::file_size(file_); }
+  // Waits until the audio thread naps: the file stops growing for 300 ms.
+  void WaitForNap() {
+    for (int tries = 0; tries < 30; ++tries) {
+      std::uintmax_t before = Written();
+      std::this_thread::sleep_for(300ms);
+      if (Written() == before) return;
+    }
+    FAIL() << "the audio thread never napped";
+  }
   // What the device played, as 16-bit samples (left, right, ...); closes the device.
   std::vector<std::int16_t> Played() {
     Mixer().Close();
@@ -63,6 +75,17 @@ int Peak(const std::vector<std::int16_t>& samples) {
   int peak = 0;
   for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak;
+}
+
+// Runs `call` with a watchdog: if it has not returned within `limit` (a deadlock), the
+// whole run ends failed, since the stuck thread cannot be joined.
+template <typename Call>
+void Within(std::chrono::seconds limit, const char* what, Call call) {
+  std::future<void> done = std::async(std::launch::async, call);
+  if (done.wait_for(limit) == std::future_status::ready) return done.get();
+  std::fprintf(stderr, "FAIL: %s did not return within %lld s\n", what, static_cast<long long>(limit.count()));
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 long Sounding(const std::vector<std::int16_t>& samples) {
@@ -147,6 +170,18 @@ TEST_F(Sound, NapsWhilePausedOrQuietAndWakes) {
       std::this_thread::sleep_for(2000ms);  // then quiet for long enough
     }
     Mixer().Close();  // while napping: must not hang
+    EXPECT_FALSE(Mixer().IsOpen());
+  }
+}
+
+// SDL holds the device's lock around the callback: closing the device takes it, so a
+// Close made while the callback naps must wake it first or wait for ever.
+TEST_F(Sound, CloseDuringANapReturns) {
+  for (bool paused : {true, false}) {
+    if (!Mixer().IsOpen()) SetUp();
+    Mixer().SetPaused(paused);
+    WaitForNap();
+    Within(10s, paused ? "Close during a nap while paused" : "Close during a nap in play", [] { Mixer().Close(); });
     EXPECT_FALSE(Mixer().IsOpen());
   }
 }

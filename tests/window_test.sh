@@ -9,25 +9,20 @@ echo "== window, first frame, Z"
 start_game
 read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
-sleep 2  # into the lead-in
-shot=$(mktemp --suffix=.png)
-import -window "$GAME_WINDOW" "$shot"
-# The field is drawn: the window is far from black and holds many colours.
-colours=$(convert "$shot" -format '%k' info:)
-[ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
+field_drawn "$GAME_WINDOW"
 quit_with_z 5 Z
 grep -q 'warning' "$GAME_ERR" && fail "warnings with every asset present: $(cat "$GAME_ERR")"
 
 echo "== close box"
 start_game
-sleep 1
+first_frame "$GAME_WINDOW"
 "$XCLOSE" "$GAME_WINDOW"
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "close: exit status $GAME_STATUS"
 
 echo "== no audio device: one warning, the game runs on"
 start_game SDL_AUDIODRIVER=no-such-driver
-sleep 1
+first_frame "$GAME_WINDOW"
 quit_with_z 5 "no audio"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
 

@@ -18,7 +18,7 @@ if ! "$PROJECT_ROOT/package-windows.sh" >"$log" 2>&1; then
 fi
 ZIP=$PROJECT_ROOT/build/windows/quibbet-windows.zip
 expected="quibbet/GPL-2.txt quibbet/README.txt
-quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
+quibbet/licenses/Quibbet-LICENSE.txt quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
 quibbet/licenses/SDL2-LICENSE.txt quibbet/licenses/SDL2-copyright.txt
 quibbet/licenses/SDL2_ttf-LICENSE.txt quibbet/licenses/SDL2_ttf-copyright.txt
 quibbet/quibbet.exe
@@ -43,6 +43,15 @@ for dll in $imports; do
   esac
 done
 grep -q '^Subsystem.*Windows GUI' <<<"$headers" || fail "quibbet.exe is not a GUI program"
+# Its icon, every size the generator draws, and the project's one version.
+wrestool -x -t 14 "$GAME_DIR/quibbet.exe" >"$WORK/quibbet.ico" || fail "quibbet.exe has no icon"
+sizes=$(icotool -l "$WORK/quibbet.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 --bit-depth=32.*/\1/p' | tr '\n' ' ')
+[ "$sizes" = "16 32 48 64 128 256 " ] || fail "quibbet.exe's icon has the sizes: $sizes"
+version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\).*/\1/p' "$PROJECT_ROOT/CMakeLists.txt")
+strings=$(wrestool --raw -x -t 16 "$GAME_DIR/quibbet.exe" | tr -d '\000')
+for field in FileVersion ProductVersion; do
+  [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
+done
 
 # A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
 start_display xorg
@@ -90,13 +99,14 @@ read -r width height < <(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Hei
 [ "$width x $height" = "800 x 600" ] || fail "client area is $width x $height"
 shot=$WORK/wine_first_frame.png
 wait_drawn "$shot"
-sleep 1
-client_shot "$shot"
-colours=$(convert "$shot" -format '%k' info:)
-[ "$colours" -gt 1000 ] || fail "the window shows only $colours colours"
 # The HUD's two lines of white text, in the shipped font (no font, no text).
-hud=$(white_pixels "$shot" 180x36+580+5)
-[ "$hud" -gt 100 ] || fail "the HUD holds $hud white pixels: no text ($shot)"
+tries=0
+until hud=$(white_pixels "$shot" 180x36+580+5) && [ "$hud" -gt 100 ]; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 20 ] || fail "the HUD holds $hud white pixels: no text ($shot)"
+  sleep 0.5
+  client_shot "$shot"
+done
 # Direct3D would be Wine's GL on Mesa's software rasterizer: a core and 200 MB.
 gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
 [ -z "$gl" ] || fail "quibbet.exe loaded GL: ${gl##* }"

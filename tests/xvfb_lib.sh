@@ -18,10 +18,11 @@ start_xvfb() {
   export DISPLAY=":$display_number"
 }
 
-# stop_on_exit PID...: servers that end, with every game, when the script does.
+# stop_on_exit PID...: servers that end, with every game and OTHER_PIDS, when the script does.
 stop_on_exit() {
   XVFB_PIDS+=("$@")
-  trap 'stop_game; kill "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
+  # (CONT: a server that a test stopped ends only once it goes on.)
+  trap 'stop_game; kill "${XVFB_PIDS[@]}" "${OTHER_PIDS[@]}" 2>/dev/null; kill -CONT "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
 }
 XVFB_PIDS=()
 
@@ -41,7 +42,8 @@ start_game() {
   local found previous= tries=0
   while :; do
     found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name "${WINDOW_NAME:-^Quibbet$}" 2>/dev/null | tail -1) || found=
-    [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q IsViewable && [ "$found" = "$previous" ] && break
+    # (Not `xwininfo | grep -q`: under pipefail xwininfo may die of SIGPIPE once grep found it.)
+    [ -n "$found" ] && [[ $(xwininfo -id "$found" 2>/dev/null) == *IsViewable* ]] && [ "$found" = "$previous" ] && break
     previous=$found tries=$((tries + 1))
     [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"
     sleep 0.2
@@ -142,5 +144,64 @@ first_frame() {
   until [ "$(convert "$(window_shot "$1" 220 20 580 5)" -format '%k' info:)" -gt 1 ]; do
     waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no frame drawn"
     sleep 0.1
+  done
+}
+
+# field_drawn WINDOW: waits until the window shows the field (far more than a few colours).
+field_drawn() {
+  local waited=0 colours
+  until colours=$(convert "$(window_shot "$1" 800 600 0 0)" -format '%k' info:) && [ "$colours" -gt 1000 ]; do
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "the window shows only $colours colours"
+    sleep 0.1
+  done
+}
+
+# play_begun WINDOW: waits until the round's clock runs (the lead-in is over).
+play_begun() {
+  first_frame "$1"
+  local waited=0
+  until clock_runs "$1"; do
+    waited=$((waited + 1)); [ "$waited" -lt 60 ] || fail "play never began"
+  done
+}
+
+# standing_still WINDOW: waits until the HUD's clock stands still (the game has paused).
+standing_still() {
+  local waited=0
+  while clock_runs "$1"; do
+    waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "the game did not stand still"
+  done
+}
+
+# focus_elsewhere: a small window (xmessage) in the screen's bottom right corner, clear of
+# the game's, takes the keyboard focus, so that the game's window is no longer the active
+# one. OTHER_PIDS holds the xmessage processes.
+focus_elsewhere() {
+  xmessage -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
+  OTHER_PIDS+=("$!")
+  local ids=()
+  mapfile -t ids < <(timeout 10 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null)
+  [ ${#ids[@]} -gt 0 ] || fail "no xmessage window"
+  xdotool windowfocus --sync "${ids[-1]}" 2>/dev/null || xdotool windowfocus "${ids[-1]}"
+}
+OTHER_PIDS=()
+
+# audio_napping PID: waits until the game's audio thread sleeps between sounds (its
+# voluntary context switches stop; while it mixes it switches every buffer).
+audio_napping() {
+  local task= t before after waited=0
+  while :; do
+    for t in /proc/"$1"/task/*; do [[ $(cat "$t/comm" 2>/dev/null) == SDLAudio* ]] && task=$t; done
+    [ -n "$task" ] && break
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no audio thread in process $1"
+    sleep 0.1
+  done
+  waited=0
+  while :; do
+    before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")
+    sleep 0.3
+    after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")
+    [ "$before" != "$after" ] || return 0
+    waited=$((waited + 1)); [ "$waited" -lt 30 ] || fail "the audio thread never napped"
   done
 }

@@ -4,6 +4,7 @@
 //   room_renderer.cpp      SDL's renderer, presents waiting for the display's vertical blank
 //   room_shm_in_step.cpp   X11 shared-memory images, each waiting for a refresh (Linux)
 //   room_shm.cpp           X11 shared-memory images (Linux)
+//   room_wayland.cpp       Wayland shared-memory buffers on SDL's surface (Linux)
 //   room_surface.cpp       SDL's window surface
 //   room_canvas.cpp        a web page's canvas (the web build)
 // Every call comes from the game's thread. Present may block where the room paces itself
@@ -38,7 +39,6 @@ class Presenter {
   // there is none), of which only the `count` areas in `changed` are new.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   virtual void Reshow() = 0;  // the window was uncovered: the last frame again, whole
-  virtual void Notice(const SDL_SysWMmsg* /*message*/) {}  // each X11 event the checks see
   virtual void NoteText(const char* /*text*/) {}  // each text drawn into the coming frame
 };
 
@@ -46,6 +46,7 @@ class Presenter {
 Presenter& RendererRoom();
 Presenter& ShmInStepRoom();
 Presenter& ShmRoom();
+Presenter& WaylandRoom();
 Presenter& SurfaceRoom();
 Presenter& CanvasRoom();
 

@@ -1,10 +1,8 @@
 #include "room_shm.h"
 
-#include "x11_pointer.h"
-
 // The platform may draw once the server has read the black frame.
 bool SharedMemoryRoom::Open(SDL_Window* window) {
-  if (!WatchX11Events(window) || !shm_.Open(window)) return false;
+  if (!shm_.Open(window)) return false;
   window_ = window;
   Reshow();
   shm_.WaitUntilWritable();
@@ -17,8 +15,14 @@ void SharedMemoryRoom::Close() {
 }
 
 void SharedMemoryRoom::Reshow() {
+  if (!shm_.Frame()) return WindowSurfaceRoom::Reshow();
   SDL_Rect whole{0, 0, shm_.Frame()->w, shm_.Frame()->h};
   shm_.Put(&whole, 1);
+}
+
+void SharedMemoryRoom::Send(SDL_Surface* surface, const SDL_Rect* changed, int count) {
+  if (shm_.Frame()) shm_.Put(changed, count);
+  else WindowSurfaceRoom::Send(surface, changed, count);
 }
 
 Presenter& ShmRoom() {

@@ -16,13 +16,13 @@ class WindowSurfaceRoom : public Presenter {
   void Reshow() override { SDL_UpdateWindowSurface(window_); }
 
  protected:
-  SDL_Window* window_ = nullptr;
-
- private:
   // Sends the `count` changed areas of `surface`, which is Frame(), to the display.
   virtual void Send(SDL_Surface* /*surface*/, const SDL_Rect* changed, int count) {
     SDL_UpdateWindowSurfaceRects(window_, changed, count);
   }
 
+  SDL_Window* window_ = nullptr;
+
+ private:
   SDL_Surface* copiedTo_ = nullptr;  // the surface that a frame of the platform's own was last copied to
 };

@@ -2,63 +2,107 @@
 
 #include <SDL_syswm.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
-#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include <X11/Xlib-xcb.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>  // xcb_poll_for_reply
 
 struct ShmFrame::State {
-  Display* display = nullptr;
-  ::Window window = 0;
-  GC gc = nullptr;
-  XShmSegmentInfo segment{};
-  XImage* image = nullptr;
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t window = 0;
+  xcb_gcontext_t gc = 0;
+  xcb_shm_seg_t segment = 0;
+  std::uint8_t depth = 0;
+  void* memory = nullptr;
   SDL_Surface* surface = nullptr;
-  int completion = 0;           // the event type of a finished put
-  unsigned long lastPut = 0;    // request number of the latest put
-  unsigned long lastRead = 0;   // of the latest put the server said it has read
-  bool Read() const { return lastRead >= lastPut; }
+  bool marked = false;     // puts were sent that the server may not have read yet
+  unsigned readMark = 0;   // a request sent after them: its reply says the server read them
 };
 
 namespace {
 
-// XShmAttach fails on a display that cannot reach our memory (a remote one); that error
-// must not end the program, as Xlib's default handler would.
-unsigned long attachRequest = 0;
-bool attachFailed = false;
-int (*otherErrors)(Display*, XErrorEvent*) = nullptr;
+// How long the X server may take to answer before we stop waiting for it: far beyond a
+// frame, even on a loaded machine; a server that takes longer is stopped or stuck.
+constexpr Uint64 kAnswerMs = 2000;
 
-int NoteAttachError(Display* display, XErrorEvent* error) {
-  if (error->serial == attachRequest) {
-    attachFailed = true;
-    return 0;
+// Waits until the reply to request `sequence` is in or `deadline` (SDL_GetTicks64) passes.
+// The reply (free() it), or nullptr when the request failed, the connection did, or time
+// ran out; a reply that comes later is then thrown away.
+void* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c, sequence, &reply, &error)) {  // reads what has come, without waiting
+      std::free(error);
+      return reply;
+    }
+    Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) {
+      xcb_discard_reply(c, sequence);
+      return nullptr;
+    }
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(deadline - now));
   }
-  return otherErrors ? otherErrors(display, error) : 0;
 }
 
-bool Attach(Display* display, XShmSegmentInfo* segment) {
-  XSync(display, False);  // earlier errors go where they belong
-  attachFailed = false;
-  otherErrors = XSetErrorHandler(NoteAttachError);
-  attachRequest = NextRequest(display);
-  XShmAttach(display, segment);
-  XSync(display, False);
-  XSetErrorHandler(otherErrors);
-  return !attachFailed;
+template <typename Reply>
+Reply* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
+  return static_cast<Reply*>(ReplyBy(c, sequence, deadline));
 }
 
-Bool IsCompletion(Display*, XEvent* event, XPointer state) {
-  auto* s = reinterpret_cast<ShmFrame::State*>(state);
-  return event->type == s->completion &&
-         reinterpret_cast<XShmCompletionEvent*>(event)->shmseg == s->segment.shmseg;
+// The server answers requests in order: once it has answered this one it has carried out
+// every request sent before. Flushes.
+unsigned Mark(xcb_connection_t* c) {
+  unsigned sequence = xcb_get_input_focus(c).sequence;
+  xcb_flush(c);
+  return sequence;
 }
 
-void Take(ShmFrame::State& s, const XEvent& event) {
-  s.lastRead = std::max(s.lastRead, event.xany.serial);
+// Whether pixels of `depth` on `visual` are 32-bit 0x00RRGGBB words in this machine's order.
+bool Rgb888(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint8_t depth) {
+  bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+  if (setup->image_byte_order != (little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST)) return false;
+  bool words = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) words = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+  if (!words) return false;
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
+    for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem; xcb_depth_next(&d))
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == visual)
+          return d.data->depth == depth && v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                 v.data->blue_mask == 0xFF;
+  return false;
+}
+
+// Shares `shmid` with the server; false when it cannot reach it (a remote display) or does
+// not say so in time. The attach is a checked request: a failure comes back to us, not to
+// the process-wide X error handler, which is never touched.
+bool Attach(xcb_connection_t* c, xcb_shm_seg_t segment, int shmid, Uint64 deadline) {
+  unsigned attach = xcb_shm_attach_checked(c, segment, shmid, 1).sequence;
+  void* answered = ReplyBy(c, Mark(c), deadline);
+  if (!answered) {
+    xcb_discard_reply(c, attach);
+    // It may still take place: let go of it then, quietly whether or not it did.
+    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
+    xcb_flush(c);
+    return false;
+  }
+  std::free(answered);
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  bool done = xcb_poll_for_reply(c, attach, &reply, &error);  // in before the mark's answer
+  bool ok = done && !error;
+  std::free(error);
+  if (!done) xcb_discard_reply(c, attach);
+  return ok;
 }
 
 }  // namespace
@@ -71,37 +115,45 @@ bool ShmFrame::Open(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   auto s = std::make_unique<State>();
-  s->display = info.info.x11.display;
-  s->window = info.info.x11.window;
-  XWindowAttributes attributes;
-  if (!XShmQueryExtension(s->display) || !XGetWindowAttributes(s->display, s->window, &attributes)) return false;
-  s->image = XShmCreateImage(s->display, attributes.visual, attributes.depth, ZPixmap, nullptr, &s->segment,
-                             attributes.width, attributes.height);
-  if (!s->image) return false;
-  const XImage& image = *s->image;
-  bool rgb888 = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
-                image.blue_mask == 0xFF && image.byte_order == (SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst);
-  s->segment.shmid = rgb888 ? shmget(IPC_PRIVATE, image.bytes_per_line * image.height, IPC_CREAT | 0600) : -1;
-  void* memory = s->segment.shmid >= 0 ? shmat(s->segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-  if (s->segment.shmid >= 0) shmctl(s->segment.shmid, IPC_RMID, nullptr);  // goes once both sides let go
-  if (memory == reinterpret_cast<void*>(-1)) {
-    XDestroyImage(s->image);
+  xcb_connection_t* c = s->connection = XGetXCBConnection(info.info.x11.display);
+  s->window = static_cast<xcb_window_t>(info.info.x11.window);
+  // All that is asked of the server goes out together, and is waited for with a bound.
+  const Uint64 deadline = SDL_GetTicks64() + kAnswerMs;
+  xcb_prefetch_extension_data(c, &xcb_shm_id);
+  unsigned geometryRequest = xcb_get_geometry(c, s->window).sequence;
+  unsigned attributesRequest = xcb_get_window_attributes(c, s->window).sequence;
+  xcb_flush(c);
+  auto* geometry = ReplyBy<xcb_get_geometry_reply_t>(c, geometryRequest, deadline);
+  auto* attributes = geometry ? ReplyBy<xcb_get_window_attributes_reply_t>(c, attributesRequest, deadline) : nullptr;
+  if (!geometry || !attributes) {
+    std::free(geometry);
+    if (!geometry) xcb_discard_reply(c, attributesRequest);
     return false;
   }
-  s->segment.shmaddr = s->image->data = static_cast<char*>(memory);
-  s->segment.readOnly = True;
-  if (!Attach(s->display, &s->segment)) {
-    s->image->data = nullptr;
-    XDestroyImage(s->image);
-    shmdt(memory);
+  const int width = geometry->width, height = geometry->height;
+  s->depth = geometry->depth;
+  const xcb_visualid_t visual = attributes->visual;
+  std::free(geometry);
+  std::free(attributes);
+  // Answered before the window's replies, so this does not wait.
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  if (!shm || !shm->present || !Rgb888(xcb_get_setup(c), visual, s->depth)) return false;
+
+  const int pitch = width * 4;
+  int shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(pitch) * height, IPC_CREAT | 0600);
+  if (shmid < 0) return false;
+  s->memory = shmat(shmid, nullptr, 0);
+  shmctl(shmid, IPC_RMID, nullptr);  // goes once both sides let go
+  if (s->memory == reinterpret_cast<void*>(-1)) return false;
+  s->segment = xcb_generate_id(c);
+  if (!Attach(c, s->segment, shmid, deadline)) {
+    shmdt(s->memory);
     return false;
   }
-  XGCValues values;
-  values.graphics_exposures = False;
-  s->gc = XCreateGC(s->display, s->window, GCGraphicsExposures, &values);
-  s->surface = SDL_CreateRGBSurfaceWithFormatFrom(memory, image.width, image.height, 32, image.bytes_per_line,
-                                                  SDL_PIXELFORMAT_RGB888);
-  s->completion = XShmGetEventBase(s->display) + ShmCompletion;
+  s->gc = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, s->gc, s->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
   s_ = std::move(s);
   if (!s_->surface) {
     Close();
@@ -110,64 +162,51 @@ bool ShmFrame::Open(SDL_Window* window) {
   return true;
 }
 
+// No wait for the server to read the last put: the memory stays while it holds it.
 void ShmFrame::Close() {
   if (!s_) return;
-  WaitUntilWritable();
-  XShmDetach(s_->display, &s_->segment);
-  XFreeGC(s_->display, s_->gc);
-  XSync(s_->display, False);
-  SDL_FreeSurface(s_->surface);
-  s_->image->data = nullptr;
-  XDestroyImage(s_->image);
-  shmdt(s_->segment.shmaddr);
+  State& s = *s_;
+  if (s.marked) xcb_discard_reply(s.connection, s.readMark);
+  xcb_shm_detach(s.connection, s.segment);
+  xcb_free_gc(s.connection, s.gc);
+  xcb_flush(s.connection);
+  SDL_FreeSurface(s.surface);
+  shmdt(s.memory);
   s_.reset();
 }
 
 SDL_Surface* ShmFrame::Frame() const { return s_ ? s_->surface : nullptr; }
 
 void ShmFrame::WaitUntilWritable() {
-  if (!s_) return;
+  if (!s_ || !s_->marked) return;
   State& s = *s_;
-  XEvent event;
-  // Completions already on the connection, then, if the server has still not read the
-  // latest put, a wait for it.
-  while (!s.Read() && XCheckIfEvent(s.display, &event, IsCompletion, reinterpret_cast<XPointer>(&s)))
-    Take(s, event);
-  while (!s.Read()) {
-    XIfEvent(s.display, &event, IsCompletion, reinterpret_cast<XPointer>(&s));
-    Take(s, event);
+  s.marked = false;
+  if (void* read = ReplyBy(s.connection, s.readMark, SDL_GetTicks64() + kAnswerMs)) {
+    std::free(read);
+    return;
   }
+  // A server that does not answer (stopped, stuck) keeps the frame: SDL presents from now
+  // on. A broken connection says nothing here: Xlib ends the game at its next call.
+  if (!xcb_connection_has_error(s.connection))
+    std::fprintf(stderr, "quibbet: warning: the X server did not read a frame within %d s; presenting through SDL\n",
+                 static_cast<int>(kAnswerMs / 1000));
+  Close();
 }
 
 void ShmFrame::Put(const SDL_Rect* areas, int count) {
   if (!s_) return;
   State& s = *s_;
-  SDL_Rect whole{0, 0, s.image->width, s.image->height};
+  SDL_Rect whole{0, 0, s.surface->w, s.surface->h};
+  bool sent = false;
   for (int i = 0; i < count; ++i) {
     SDL_Rect area;
     if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
-    s.lastPut = NextRequest(s.display);
-    XShmPutImage(s.display, s.window, s.gc, s.image, area.x, area.y, area.x, area.y, area.w, area.h, True);
+    xcb_shm_put_image(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
+                      s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment, 0);
+    sent = true;
   }
-  XFlush(s.display);
+  if (!sent) return;
+  if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for those puts too
+  s.readMark = Mark(s.connection);
+  s.marked = true;
 }
-
-void ShmFrame::Notice(const SDL_SysWMmsg* message) {
-  if (!s_ || !message || message->subsystem != SDL_SYSWM_X11) return;
-  XEvent event = message->msg.x11.event;
-  if (IsCompletion(s_->display, &event, reinterpret_cast<XPointer>(s_.get()))) Take(*s_, event);
-}
-
-#else  // no X11: SDL's own present everywhere
-
-struct ShmFrame::State {};
-ShmFrame::ShmFrame() = default;
-ShmFrame::~ShmFrame() = default;
-bool ShmFrame::Open(SDL_Window*) { return false; }
-void ShmFrame::Close() {}
-SDL_Surface* ShmFrame::Frame() const { return nullptr; }
-void ShmFrame::WaitUntilWritable() {}
-void ShmFrame::Put(const SDL_Rect*, int) {}
-void ShmFrame::Notice(const SDL_SysWMmsg*) {}
-
-#endif

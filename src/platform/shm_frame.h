@@ -1,15 +1,17 @@
 // The window's frame in memory shared with a local X server (MIT-SHM), presented without
 // waiting for the server. SDL's own window surface ends every present with XSync, a round
-// trip each frame; here a present sends the changed areas and returns, and the server
-// says when it has read them (a completion event).
+// trip each frame; here a present sends the changed areas and a request whose answer says
+// the server has read them, and returns.
 //
 // The shared-memory room (room_shm.cpp) makes every call, on the game's thread: Open once
 // the window exists; each frame WaitUntilWritable before anything is drawn into Frame(),
-// then Put with the areas that changed; Notice with every SDL_SYSWMEVENT the event checks
-// see (the completions arrive that way: WatchX11Events in x11_pointer.h turns them on
-// before Open); Close before the window goes.
-// Only WaitUntilWritable and Close block, and only while the server has not yet read an
-// earlier put, which by the next frame it almost always has.
+// then Put with the areas that changed; Close before the window goes.
+// Only Open and WaitUntilWritable wait for the server: Open for its answers about the
+// window and the memory, WaitUntilWritable until it has read the last put, which by the
+// next frame it almost always has. Both give up after two seconds: a server that has not
+// answered by then (stopped, stuck) leaves the frame closed, and the room presents through
+// SDL's window surface instead. Nothing here touches the process-wide X error handler: the
+// one request that may fail (the attach, on a remote display) has its error come back to us.
 #pragma once
 
 #include <SDL.h>
@@ -25,12 +27,10 @@ class ShmFrame {
   bool Open(SDL_Window* window);
   void Close();
   SDL_Surface* Frame() const;  // black at first; nullptr while closed
-  void WaitUntilWritable();
+  void WaitUntilWritable();  // may close the frame (a warning on stderr)
   void Put(const SDL_Rect* areas, int count);  // sends and flushes; no wait
-  void Notice(const SDL_SysWMmsg* message);
-
-  struct State;  // the X11 side, where there is one
 
  private:
+  struct State;  // the X11 side, where there is one
   std::unique_ptr<State> s_;
 };

@@ -1,87 +1,32 @@
 #include "sound.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include "sound_state.h"
 
 namespace {
 
 constexpr int kFrequency = 44100;
-constexpr Uint16 kFormat = AUDIO_S16SYS;  // the mix's format: the device converts if it must
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = 2 * kChannels;
 constexpr Uint16 kBufferFrames = 512;  // keeps a hit's sound within about 12 ms of its frame
 
 }  // namespace
 
-// The audio device's thread wakes every buffer (11.6 ms) to mix, silence too: a few tenths
-// of a per cent of a core, which is most of what the game costs while it is paused. So
-// once no voice has played for a while, or at once while the game is paused, the callback
-// waits instead until a voice starts, play resumes or the device closes. The next sound
-// then starts a buffer later than it would have. Shorter silences keep their beat, so a
-// recording of the game's sound (as the tests make) stays in step with the clock over them.
-//
-// Never destroyed: when the X server goes away Xlib ends the process from inside a call,
-// and the exit must not wait on a condition the napping audio thread still waits on, nor
-// free samples it may be mixing.
-struct SoundMixer::State {
-  static constexpr Uint64 kQuietMs = 1500;  // silence in play before the audio thread naps
-
-  struct Sound {
-    std::vector<Uint8> samples;       // in the mix's format
-    std::vector<std::size_t> played;  // by voice: bytes played; samples.size(): silent
-  };
-
-  std::mutex lock;  // over everything below
-  std::condition_variable wake;
-  std::vector<Sound> sounds;  // by sound number
-  bool paused = false;   // the game is paused
-  bool closing = false;  // the device is closing: do not nap
-  Uint64 lastSound = 0;  // when a voice last sounded
-
-  // Fills `stream` with the sum of the voices sounding; false when none was.
-  bool Mix(Uint8* stream, int bytes) {
-    SDL_memset(stream, 0, bytes);
-    bool sounding = false;
-    for (Sound& sound : sounds) {
-      for (std::size_t& played : sound.played) {
-        std::size_t left = sound.samples.size() - played;
-        if (left == 0) continue;
-        std::size_t now = std::min(left, static_cast<std::size_t>(bytes));
-        SDL_MixAudioFormat(stream, sound.samples.data() + played, kFormat, static_cast<Uint32>(now), SDL_MIX_MAXVOLUME);
-        played += now;
-        sounding = true;
-      }
-    }
-    return sounding;
+// SDL holds the device's lock around the callback, and the callback may nap (sound_nap.cpp):
+// an SDL call that takes that lock (pausing or closing the device, SDL_LockAudioDevice) made
+// during a nap would wait for ever. Every such call is made through here, which wakes the
+// callback and keeps it from napping again until the call has returned. The game's thread
+// holds no lock of ours meanwhile: the callback takes ours inside SDL's.
+template <typename Call>
+void SoundMixer::OnDevice(Call call) {
+  {
+    std::lock_guard<std::mutex> hold(s_.lock);
+    ++s_.deviceCalls;
   }
-
-  bool AnyVoiceStarted() const {
-    for (const Sound& sound : sounds)
-      for (std::size_t played : sound.played)
-        if (played < sound.samples.size()) return true;
-    return false;
-  }
-
-  // On the audio thread (on the web, the game's own).
-  static void Callback(void* self, Uint8* stream, int bytes) {
-    State& s = *static_cast<State*>(self);
-    std::unique_lock<std::mutex> hold(s.lock);
-#ifdef __EMSCRIPTEN__  // there a wait would stop the game itself
-    s.Mix(stream, bytes);
-#else
-    Uint64 now = SDL_GetTicks64();
-    if (s.Mix(stream, bytes)) {
-      s.lastSound = now;
-      return;
-    }
-    bool quiet = now - s.lastSound >= kQuietMs;
-    s.wake.wait(hold, [&s, quiet] { return s.closing || s.AnyVoiceStarted() || (!quiet && !s.paused); });
-#endif
-  }
-};
+  s_.wake.notify_one();
+  call();
+  std::lock_guard<std::mutex> hold(s_.lock);
+  --s_.deviceCalls;
+}
 
 SoundMixer::SoundMixer() : s_(*new State) {}
 
@@ -93,7 +38,7 @@ bool SoundMixer::Open(std::string* reason) {
   }
   SDL_AudioSpec want{}, got{};
   want.freq = kFrequency;
-  want.format = kFormat;
+  want.format = kMixFormat;
   want.channels = kChannels;
   want.samples = kBufferFrames;
   want.callback = &State::Callback;
@@ -107,23 +52,17 @@ bool SoundMixer::Open(std::string* reason) {
   }
   {
     std::lock_guard<std::mutex> hold(s_.lock);
-    s_.closing = false;
     s_.paused = paused_ = false;
     s_.lastSound = SDL_GetTicks64();
   }
   frequency_ = got.freq;
-  SDL_PauseAudioDevice(device_, 0);
+  OnDevice([this] { SDL_PauseAudioDevice(device_, 0); });
   return true;
 }
 
 void SoundMixer::Close() {
   if (!device_) return;
-  {
-    std::lock_guard<std::mutex> hold(s_.lock);
-    s_.closing = true;
-  }
-  s_.wake.notify_one();
-  SDL_CloseAudioDevice(device_);  // waits for the audio thread to end
+  OnDevice([this] { SDL_CloseAudioDevice(device_); });  // waits for the audio thread to end
   device_ = 0;
   {
     std::lock_guard<std::mutex> hold(s_.lock);
@@ -149,7 +88,7 @@ bool SoundMixer::Add(int sound, const std::vector<std::uint8_t>& wav, int voices
   State::Sound converted;
   bool ok = true;
   if (length > 0) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, frequency_);
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kMixFormat, kChannels, frequency_);
     ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
          SDL_AudioStreamFlush(stream) == 0;
     if (ok) {

@@ -13,6 +13,7 @@
 #include "presenter.h"
 #include "quiet_stderr.h"
 #include "sound.h"
+#include "video_driver.h"
 #include "wait.h"
 #include "window_pointer.h"
 #include "x11_pointer.h"
@@ -33,13 +34,16 @@ class SdlWindow final : public Backend {
     // In a web page SDL would also hand control to the browser after every present; the
     // pacer's wait already does, once a frame.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    std::string ruledOut;  // why not Wayland, if not
     int failed = 0;
     {
-      StderrSilenced quiet;
+      StderrSilenced quiet;  // libwayland too complains of what it finds missing
+      ruledOut = PreferVideoDriver();
       failed = SDL_Init(SDL_INIT_VIDEO);
     }
     if (failed != 0) {
-      *reason = std::string("no display (") + SDL_GetError() + ")";
+      *reason = ruledOut.empty() ? std::string("no display (") + SDL_GetError() + ")"
+                                 : ruledOut + ", and there is no X display (" + SDL_GetError() + ")";
       return false;
     }
     // SDL falls back to drivers that draw nowhere; a player would see nothing.
@@ -95,10 +99,8 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) status->closed = true;
-      if (event.type == SDL_SYSWMEVENT) {
-        room_->Notice(event.syswm.msg);
-        pointer_.Notice(event.syswm.msg);
-      }
+      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pointer_.NoticePress();
+      if (event.type == SDL_SYSWMEVENT) pointer_.Notice(event.syswm.msg);
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;

@@ -8,6 +8,7 @@ void WindowPointer::Open(SDL_Window* window, int width, int height, bool onCanva
   height_ = height;
   onCanvas_ = onCanvas;
   known_ = false;
+  pressed_ = false;
 }
 
 void WindowPointer::Notice(const SDL_SysWMmsg* message) { moved_ = moved_ || MovesPointer(message); }
@@ -40,4 +41,8 @@ void WindowPointer::Read(int* x, int* y, int* buttons) {
   }
   *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
              ((held & SDL_BUTTON_MMASK) ? 4 : 0);
+  // A page's events wait while a frame runs late: a short tap may come and go between
+  // two reads. It still counts as held for this one.
+  if (onCanvas_ && pressed_) *buttons |= 1;
+  pressed_ = false;
 }

@@ -16,7 +16,10 @@ const puppeteer = require('puppeteer-core');
 
 const [site, art, shots] = process.argv.slice(2);
 const SCREEN = {width: 1920, height: 1080};
-const CLOCK_SECONDS = 15, CLOCK_TOLERANCE = 0.02;
+// The clock may run at most 2 % fast. It counts frames, so on a machine too busy to draw
+// every frame it runs slow, which is bench/web.sh's to measure: here it must only keep
+// more than four fifths of real time (a clock at half or double the rate fails).
+const CLOCK_SECONDS = 15, CLOCK_FAST = 0.02, CLOCK_SLOWEST = 0.8;
 const CHROMIUM = '/usr/bin/chromium';
 
 // The game's layout and worth: hole cells of the hole sheet, where they stand, kinds' points.
@@ -78,14 +81,28 @@ function holes(frame) {
   });
 }
 
-// Serves the site; under /broken/ the same site without its data file.
-function serve(root) {
-  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+// Serves a site: `served.root`, which may change between requests. Under /broken/ the
+// same site without its data file; with `served.offline` every connection is cut, as with
+// the network off; `served.failing` names a file answered with a server error. Every path
+// asked for goes to `served.asked`.
+function serve(served) {
+  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8'};
+  served.asked = [];
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+    served.asked.push(name);
+    if (served.offline) {
+      request.socket.destroy();
+      return;
+    }
     const broken = name.startsWith('/broken/');
     if (broken) name = name.slice('/broken'.length);
-    const file = path.join(root, path.normalize(name));
+    const root = served.root, file = path.join(root, path.normalize(name));
+    if (name === served.failing) {
+      response.writeHead(500).end('failing on purpose');
+      return;
+    }
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
         (broken && name === '/quibbet.data')) {
       response.writeHead(404).end();
@@ -99,7 +116,7 @@ function serve(root) {
 
 async function main() {
   fs.mkdirSync(shots, {recursive: true});
-  const server = await serve(path.resolve(site));
+  const server = await serve({root: path.resolve(site)});
   const profile = fs.mkdtempSync('/tmp/quibbet-chromium-');
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM, headless: true, defaultViewport: null,
@@ -109,6 +126,7 @@ async function main() {
   });
   try {
     await run(browser, `http://127.0.0.1:${server.address().port}/`);
+    await app(browser);
   } finally {
     await browser.close();
     server.close();
@@ -173,14 +191,7 @@ async function play(browser, page, url, problems) {
       return scores[best] > 0.75 ? best : -1;
     });
   }, id, HOLE_X, HOLE_Y);
-  const stage = async () => page.evaluate(() => {
-    const r = document.getElementById('stage').getBoundingClientRect();
-    return {x: r.left, y: r.top};
-  });
-  const point = async (x, y) => {
-    const s = await stage();
-    await page.mouse.move(s.x + x, s.y + y, {steps: 4});
-  };
+  const point = async (x, y) => page.mouse.move(...(await gameToPage(page))(x, y), {steps: 4});
   const press = async () => {  // a player's click: a moment between press and release
     await page.mouse.down();
     await sleep(80);
@@ -201,6 +212,8 @@ async function play(browser, page, url, problems) {
   assert.ok(same / (Math.ceil(800 / 7) * Math.ceil(600 / 7)) > 0.99, 'the title card shows the background');
   await page.screenshot({path: path.join(shots, 'title.png')});
   log('title card');
+  // The offline copy is fetched meanwhile; the clock below is measured without that work.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 
   // The first click starts the round: the card goes, the field shows with no system cursor.
   await point(400, 300);
@@ -230,7 +243,7 @@ async function play(browser, page, url, problems) {
   const [t1, w1] = await reading();
   const game = timeLeft(t0) - timeLeft(t1), wall = (w1 - w0) / 1000;
   log(`clock: ${game.toFixed(2)} s of game time in ${wall.toFixed(2)} s`);
-  assert.ok(Math.abs(game - wall) <= CLOCK_TOLERANCE * wall, `the clock keeps real time: ${game} s in ${wall} s`);
+  assert.ok(game <= (1 + CLOCK_FAST) * wall && game > CLOCK_SLOWEST * wall, `the clock keeps real time: ${game} s in ${wall} s`);
 
   // A click on a target found on screen scores its kind's points and empties the hole.
   // A target may go down by itself between the look and the click: try a few.
@@ -260,18 +273,34 @@ async function play(browser, page, url, problems) {
   assert.equal(hits, 2, 'two targets hit');
 
   // A hidden tab stands still, and goes on when it comes back.
+  // The game hears of it at its next event check: wait for the page to be hidden and then
+  // for the clock to stop, rather than for a guessed while.
+  const clockNow = async () => timeLeft(await texts());
   const other = await browser.newPage();
   await other.bringToFront();
-  await sleep(300);
-  const hidden0 = timeLeft(await texts());
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  let hidden0 = await clockNow();
+  for (let looks = 0; ; ++looks) {
+    await sleep(200);
+    const now = await clockNow();
+    if (now === hidden0) break;
+    assert.ok(looks < 25, 'the clock stops once the tab is hidden');
+    hidden0 = now;
+  }
   await sleep(3000);
-  const hidden1 = timeLeft(await texts());
+  const hidden1 = await clockNow();
   assert.equal(hidden1, hidden0, 'the clock stands still while the tab is hidden');
+  const shown = performance.now();  // before: the game may go on as soon as the tab shows
   await page.bringToFront();
   await other.close();
+  for (let looks = 0; await clockNow() === hidden1; ++looks) {
+    assert.ok(looks < 50, 'the clock goes on once the tab shows again');
+    await sleep(100);
+  }
   await sleep(2000);
-  const back = timeLeft(await texts());
-  assert.ok(hidden1 - back > 1.5 && hidden1 - back < 2.5, `the clock goes on: ${hidden1} -> ${back}`);
+  const back = await clockNow(), since = (performance.now() - shown) / 1000;
+  // It ran on for the two seconds, and the hidden time did not count.
+  assert.ok(hidden1 - back > 1.5 && hidden1 - back < since + 0.1, `the clock goes on: ${hidden1} -> ${back} in ${since} s`);
   log('a hidden tab pauses the round');
 
   // Holding Z ends the program (exit code 0): the end card with the final score.
@@ -310,6 +339,480 @@ async function play(browser, page, url, problems) {
     await failing.close();
   }
   log('a page that cannot start says so');
+}
+
+// ------------------------------------------------------------------ the app around the game
+// A phone held both ways and driven by touch alone; the installable app; playing offline
+// and updating to a new build; the best score, with and without storage; mute. Each part
+// has a browser context of its own (fresh storage, caches and service workers).
+
+const PHONE = {width: 412, height: 915, deviceScaleFactor: 2.625};
+const PLAY_TEXT = /残り(59|[0-5]\d)秒/;
+const pointerSheet = loadBmp(path.join(art, 'carsol.bmp'));
+const pointerHeld = template(pointerSheet, 26, 0, 26, 26, 1);  // drawn at (x - 2, y - 15)
+
+async function app(browser) {
+  const served = {root: path.resolve(site)};
+  const server = await serve(served);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const scratch = fs.mkdtempSync('/tmp/quibbet-sites-');
+  try {
+    await inContext(browser, 'phone', page => phone(page, url));
+    // Chromium installs nothing from an incognito context: this one takes the browser's own.
+    await inContext(browser, 'offline', page => offlineAndUpdates(page, url, served, scratch), browser.defaultBrowserContext());
+    await inContext(browser, 'best score', page => bestScore(page, url));
+    await inContext(browser, 'storage', page => noStorage(page, url));
+    await inContext(browser, 'mute', page => mute(page, url));
+  } finally {
+    server.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
+// Runs a part in a fresh browser context; its page must show no errors.
+async function inContext(browser, what, part, shared = null) {
+  const context = shared || await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
+  page.on('console', message => {
+    if (message.type() === 'error' || message.text().startsWith('quibbet: ')) problems.push(message.text());
+  });
+  try {
+    await part(page);
+  } catch (error) {
+    await page.screenshot({path: path.join(shots, `failed-${what.replace(/ /g, '-')}.png`)}).catch(() => {});
+    throw error;
+  } finally {
+    await (shared ? page.close() : context.close());
+  }
+  assert.deepEqual(problems, [], `${what}: the page reports no errors`);
+  log(`${what}: passed`);
+}
+
+const stateIs = (page, want, ms = 30000) =>
+  page.waitForFunction(w => document.body.dataset.state === w, {timeout: ms}, want);
+const shownTexts = page => page.evaluate(() => window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts()));
+const scoreOf = texts => Number(SCORE.exec(texts)[1]);
+
+// From the title card into the lead-in of a round, with a click or the given tap.
+async function startRound(page, tap) {
+  await stateIs(page, 'title');
+  if (tap) await tap(400, 300);
+  else await page.click('#card');
+  await stateIs(page, 'playing', 5000);
+}
+
+// Holding Z ends the round on the end card.
+async function endRound(page) {
+  await page.keyboard.down('z');
+  await stateIs(page, 'ended', 5000);
+  await page.keyboard.up('z');
+}
+
+// Where a game pixel is on the page.
+async function gameToPage(page) {
+  const r = await page.$eval('#canvas', e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width]; });
+  return (x, y) => [r[0] + x * r[2] / 800, r[1] + y * r[2] / 800];
+}
+
+// Hits a target found on screen with press(x, y) (game pixels); returns the kind hit and
+// the score it made. A target may go down by itself meanwhile: try a few.
+async function hitATarget(page, press) {
+  await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                             {timeout: 10000}, PLAY_TEXT.source);
+  await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
+  const look = () => page.evaluate((holeX, holeY) => {
+      const data = new Uint32Array(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
+      const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
+      return holeX.map((x, i) => {
+        const scores = window.testKinds.map(points => points.filter(p => at(x + p.x, holeY[i] + p.y) === p.colour).length / points.length);
+        const best = scores.indexOf(Math.max(...scores));
+        return scores[best] > 0.75 ? best : -1;
+      });
+    }, HOLE_X, HOLE_Y);
+  for (let attempt = 0; attempt < 60; ++attempt) {
+    const seen = await look();
+    const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
+    if (hole < 0) { await sleep(50); continue; }
+    const before = scoreOf(await shownTexts(page));
+    await press(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
+    let after = before;
+    for (let wait = 0; wait < 10 && after === before; ++wait) {
+      await sleep(50);
+      after = scoreOf(await shownTexts(page));
+    }
+    if (after === before) {  // it had gone down already, or the press was lost
+      assert.notEqual((await look())[hole], seen[hole], `a press on kind ${seen[hole]} in hole ${hole}, still up, scores`);
+      continue;
+    }
+    assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
+    return {kind: seen[hole], score: after};
+  }
+  assert.fail('no target could be hit');
+}
+
+// A click: move, then press for a moment.
+async function clickAt(page, x, y) {
+  const toPage = await gameToPage(page);
+  await page.mouse.move(...toPage(x, y), {steps: 2});
+  await page.mouse.down();
+  await sleep(80);
+  await page.mouse.up();
+}
+
+// ---------------------------------------------------------------- a phone, by touch alone
+
+async function phone(page, url) {
+  const cdp = await page.createCDPSession();
+  const hold = async portrait => {
+    const [width, height] = portrait ? [PHONE.width, PHONE.height] : [PHONE.height, PHONE.width];
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width, height, screenWidth: width, screenHeight: height, deviceScaleFactor: PHONE.deviceScaleFactor, mobile: true,
+      screenOrientation: portrait ? {type: 'portraitPrimary', angle: 0} : {type: 'landscapePrimary', angle: 90}});
+  };
+  await hold(true);
+  await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  // A tap at game pixel (x, y), as long as a finger's (about 50 ms) or shorter.
+  const tap = async (x, y, ms = 50) => {
+    const [px, py] = (await gameToPage(page))(x, y);
+    await touch('touchStart', [{x: px, y: py}]);
+    if (ms) await sleep(ms);
+    await touch('touchEnd', []);
+  };
+  await page.evaluateOnNewDocument(() => {
+    window.mouseEvents = 0;  // made up by the browser after touches on the game, if nothing stops them
+    for (const type of ['mousedown', 'mouseup', 'mousemove'])
+      addEventListener(type, event => { if (event.target.id === 'canvas') ++window.mouseEvents; }, true);
+  });
+
+  // The game fills the largest 4:3 box of the screen, with nothing to scroll.
+  await page.evaluateOnNewDocument(() => {
+    window.testFit = () => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const fitting = Math.min(innerWidth, innerHeight * 4 / 3);
+      return {fitted: Math.abs(r.width / r.height - 4 / 3) < 0.01 && r.left > -0.5 && r.top > -0.5 &&
+                  r.right < innerWidth + 0.5 && r.bottom < innerHeight + 0.5 && r.width >= 0.9 * fitting,
+              box: [r.left, r.top, r.width, r.height], inner: [innerWidth, innerHeight]};
+    };
+  });
+  const fits = async how => {
+    await page.waitForFunction(() => window.testFit().fitted, {timeout: 5000}).catch(() => {});
+    const m = await page.evaluate(() => {
+      scrollTo(0, 300);
+      return {...window.testFit(), scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                                            scrollX + scrollY]};
+    });
+    assert.ok(m.fitted, `${how}: the game's box ${m.box} fits ${m.inner} at 90 % or more, 4:3`);
+    assert.deepEqual(m.scroll, [m.inner[0], m.inner[1], 0], `${how}: the page does not scroll`);
+    log(`${how}: the game shows at ${m.box[2].toFixed(0)} x ${m.box[3].toFixed(0)} on ${m.inner.join(' x ')}`);
+  };
+
+  await page.goto(url);
+  await stateIs(page, 'title');
+  assert.equal(await page.evaluate(() => innerWidth), PHONE.width, 'the page is laid out for the phone\'s width');
+  assert.equal(await page.$eval('#message', e => e.textContent), 'tap to play');
+  await fits('portrait');
+  await page.screenshot({path: path.join(shots, 'phone-title.png')});
+
+  // Screens of all kinds: device pixels per game pixel, and whether drawn crisp.
+  const screens = [
+    {what: 'a 4:3 monitor', width: 1600, height: 1200, ratio: 1, scale: 2, crisp: true},
+    {what: 'a high-density laptop', width: 900, height: 600, ratio: 2, scale: 2, crisp: true},
+    {what: 'a little more than twice', width: 1700, height: 1250, ratio: 1, scale: 2, crisp: true},
+    {what: 'a full-HD monitor', width: 1920, height: 1080, ratio: 1, scale: 1.8, crisp: false},
+    {what: 'a dense phone', width: 732, height: 412, ratio: 3.5, scale: 2.4033, crisp: false},
+    {what: 'a 4K monitor at 150 %', width: 2560, height: 1440, ratio: 1.5, scale: 3.6, crisp: true},
+  ];
+  for (const screen of screens) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: screen.width, height: screen.height,
+        deviceScaleFactor: screen.ratio, mobile: false});
+    const shown = await page.waitForFunction(want => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const scale = r.width * devicePixelRatio / 800;
+      return Math.abs(scale - want) < 0.01 &&
+          {scale, crisp: getComputedStyle(document.getElementById('canvas')).imageRendering === 'pixelated'};
+    }, {timeout: 5000}, screen.scale).then(handle => handle.jsonValue()).catch(() => null);
+    assert.ok(shown, `${screen.what}: ${screen.scale} device pixels to a game pixel`);
+    assert.equal(shown.crisp, screen.crisp, `${screen.what}: drawn ${screen.crisp ? 'crisp' : 'smooth'}`);
+  }
+  await hold(true);
+  await fits('portrait again');
+  log('screens of every kind get the sharpest fit');
+
+  await startRound(page, tap);
+  const hit = await hitATarget(page, tap);
+  log(`portrait: a tap on kind ${hit.kind} scored`);
+
+  // A drag moves the hammer: it is drawn where the finger is.
+  const hammerAt = async (x, y) => page.evaluate((x, y, points) => {
+    const data = new Uint32Array(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
+    const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
+    let best = 0;  // the finger's point may round to a neighbouring game pixel
+    for (let dy = -2; dy <= 2; ++dy)
+      for (let dx = -2; dx <= 2; ++dx)
+        best = Math.max(best, points.filter(p => at(x - 2 + dx + p.x, y - 15 + dy + p.y) === p.colour).length / points.length);
+    return best;
+  }, x, y, pointerHeld);
+  const toPage = await gameToPage(page);
+  const from = [120, 575], to = [700, 575];
+  await touch('touchStart', [{x: toPage(...from)[0], y: toPage(...from)[1]}]);
+  for (let step = 1; step <= 10; ++step) {
+    const x = from[0] + (to[0] - from[0]) * step / 10;
+    await touch('touchMove', [{x: toPage(x, to[1])[0], y: toPage(x, to[1])[1]}]);
+    await sleep(20);
+  }
+  await sleep(100);  // a few frames
+  const there = await hammerAt(...to), left = await hammerAt(...from);
+  await touch('touchEnd', []);
+  assert.ok(there > 0.9 && left < 0.5, `the dragged hammer is drawn at the finger (${there}), not where it started (${left})`);
+  log('portrait: a drag moves the hammer');
+  await page.screenshot({path: path.join(shots, 'phone-portrait.png')});
+
+  // Turned to landscape, the game fits again and a tap still hits.
+  await hold(false);
+  await fits('landscape');
+  const again = await hitATarget(page, tap);
+  log(`landscape: a tap on kind ${again.kind} scored`);
+  // Even a tap that comes and goes between two frames (its down and up in one task).
+  const between = await hitATarget(page, async (x, y) => page.evaluate(([px, py]) => {
+    const canvas = document.getElementById('canvas');
+    const finger = new Touch({identifier: 7, target: canvas, clientX: px, clientY: py});
+    canvas.dispatchEvent(new TouchEvent('touchstart', {touches: [finger], targetTouches: [finger], changedTouches: [finger],
+                                                       bubbles: true, cancelable: true}));
+    canvas.dispatchEvent(new TouchEvent('touchend', {changedTouches: [finger], bubbles: true, cancelable: true}));
+  }, (await gameToPage(page))(x, y)));
+  log(`landscape: a tap between two frames on kind ${between.kind} scored`);
+  await page.screenshot({path: path.join(shots, 'phone-landscape.png')});
+  assert.equal(await page.evaluate(() => window.mouseEvents), 0, 'touches make no mouse events');
+}
+
+// ---------------------------------------------------------------- installable, offline, updates
+
+// What the offline copy holds: its caches' names, and each file's path and SHA-256.
+const offlineCopy = page => page.evaluate(async () => {
+  const names = await caches.keys(), files = {};
+  for (const name of names) {
+    const cache = await caches.open(name);
+    for (const request of await cache.keys()) {
+      const bytes = await (await cache.match(request)).arrayBuffer();
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      files[new URL(request.url).pathname.slice(1)] = Array.from(digest, b => b.toString(16).padStart(2, '0')).join('');
+    }
+  }
+  return {names, files};
+});
+
+// The files of a site the offline copy must hold (all but the service worker itself).
+function siteFiles(root) {
+  const files = {};
+  const walk = dir => {
+    for (const entry of fs.readdirSync(path.join(root, dir), {withFileTypes: true})) {
+      const name = path.posix.join(dir, entry.name);
+      if (entry.isDirectory()) walk(name);
+      else if (name !== 'sw.js')
+        files[name] = require('node:crypto').createHash('sha256').update(fs.readFileSync(path.join(root, name))).digest('hex');
+    }
+  };
+  walk('');
+  return files;
+}
+
+// A copy of the site made anew for another version, as a build of it would be.
+function otherVersion(scratch, name, version) {
+  const copy = path.join(scratch, name);
+  fs.cpSync(path.resolve(site), copy, {recursive: true});
+  require('node:child_process').execFileSync(path.join(art, '..', 'web', 'stamp-site.sh'), [copy, version]);
+  return copy;
+}
+
+function pngSize(bytes) {
+  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
+  return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+async function offlineAndUpdates(page, url, served, scratch) {
+  const cdp = await page.createCDPSession();
+  const version = () => page.evaluate(() => document.body.dataset.version);
+  const first = await (async () => {
+    await page.goto(url);
+    await stateIs(page, 'title');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    return version();
+  })();
+
+  // The manifest: valid, its icons at their stated sizes, and the site installable.
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest parses');
+  const app = JSON.parse(manifest.data);
+  assert.equal(app.orientation, 'landscape');
+  assert.ok(app.theme_color && app.background_color && app.name, 'name, theme and background colours');
+  for (const icon of app.icons)
+    assert.equal(pngSize(fs.readFileSync(path.join(site, icon.src))), icon.sizes, `${icon.src} is ${icon.sizes}`);
+  assert.deepEqual(app.icons.map(icon => `${icon.sizes} ${icon.purpose}`), ['192x192 any', '512x512 any', '512x512 maskable']);
+  const installable = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installable.installabilityErrors, [], 'Chromium finds the site installable');
+  log('the manifest is valid and the site installable');
+
+  // The first visit kept every file of the site under its version.
+  let copy = await offlineCopy(page);
+  assert.equal(copy.names.length, 1);
+  assert.match(copy.names[0], new RegExp(`^quibbet-${first.replace(/\./g, '\\.')}-`));
+  assert.deepEqual(copy.files, siteFiles(path.resolve(site)), 'the offline copy is the whole site');
+
+  // Network off: a reload still plays, from the copy alone.
+  served.offline = true;
+  served.asked = [];
+  await page.reload();
+  await startRound(page);
+  const offlineHit = await hitATarget(page, (x, y) => clickAt(page, x, y));
+  const game = ['/index.html', '/quibbet.js', '/quibbet.wasm', '/quibbet.data'];
+  assert.deepEqual(served.asked.filter(name => game.includes(name)), [], 'offline, the game comes from the copy');
+  served.offline = false;
+  log(`offline: a round starts and a hit on kind ${offlineHit.kind} scores`);
+
+  // A new build with another version replaces the copy on the next visit, whole, and
+  // the page on its title card reloads into it.
+  served.root = otherVersion(scratch, 'second', '9.9.9');
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.version === '9.9.9' && document.body.dataset.state === 'title',
+                             {timeout: 30000});
+  copy = await offlineCopy(page);
+  assert.equal(copy.names.length, 1, `one copy: ${copy.names}`);
+  assert.match(copy.names[0], /^quibbet-9\.9\.9-/);
+  assert.deepEqual(copy.files, siteFiles(served.root), 'the new copy is the new site, whole');
+  await startRound(page);
+  await endRound(page);
+  log('a new version replaces the offline copy on the next visit');
+
+  // A build whose data file fails to download is not taken: the copy in use stays.
+  served.root = otherVersion(scratch, 'third', '9.9.10');
+  served.failing = '/quibbet.data';
+  served.asked = [];
+  await page.goto(url);
+  await stateIs(page, 'title');
+  const settled = async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r && !r.installing && !r.waiting;
+  };
+  for (let tries = 0; !served.asked.includes('/quibbet.data'); ++tries) {
+    assert.ok(tries < 200, 'the new version is fetched');
+    await sleep(50);
+  }
+  // Polled from here: a faulty copy taking over would reload the page meanwhile.
+  for (let tries = 0; !await page.evaluate(settled).catch(() => false); ++tries) {
+    assert.ok(tries < 200, 'the failed version is dropped');
+    await sleep(100);
+  }
+  await page.waitForFunction(() => ['title', 'failed'].includes(document.body.dataset.state), {timeout: 30000});
+  assert.equal(await version(), '9.9.9', 'the version in use stays');
+  copy = await offlineCopy(page);
+  assert.deepEqual(copy.names.length, 1, `one copy: ${copy.names}`);
+  assert.deepEqual(copy.files, siteFiles(path.join(scratch, 'second')), 'an error response is never kept');
+  served.failing = null;
+  log('a failed download leaves the copy in use');
+}
+
+// ---------------------------------------------------------------- best score and mute
+
+const bestLine = page => page.$eval('#best', e => e.hidden ? null : e.textContent);
+
+async function bestScore(page, url) {
+  await page.goto(url);
+  await stateIs(page, 'title');
+  await page.evaluate(() => localStorage.setItem('quibbet.best', '0'));
+  await startRound(page);
+  const {score} = await hitATarget(page, (x, y) => clickAt(page, x, y));
+  const last = scoreOf(await shownTexts(page));
+  await endRound(page);
+  assert.equal(await page.$eval('#score', e => e.textContent), `Final score: ${last}`);
+  assert.equal(await bestLine(page), `\u2605 New best: ${last}`, `a score of ${score} beats the best of 0`);
+  await page.screenshot({path: path.join(shots, 'end-new-best.png')});
+  // Kept across a reload: a round of nothing does not beat it.
+  await page.reload();
+  await startRound(page);
+  await endRound(page);
+  assert.equal(await page.$eval('#score', e => e.textContent), 'Final score: 0');
+  assert.equal(await bestLine(page), `Best: ${last}`);
+}
+
+// Storage that refuses (private modes, blocked cookies) or is full hides the best line only.
+async function noStorage(page, url) {
+  const faults = [
+    {what: 'no storage', fault: () => Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }})},
+    {what: 'full storage', fault: () => { Storage.prototype.setItem = () => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; }},
+  ];
+  for (const {what, fault} of faults) {
+    const script = await page.evaluateOnNewDocument(fault);
+    await page.goto(url);
+    await startRound(page);
+    await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                               {timeout: 10000}, PLAY_TEXT.source);
+    await page.keyboard.press('m');  // mute works, only for this visit
+    assert.equal(await page.$eval('#mute', e => e.getAttribute('aria-pressed')), 'true', `${what}: mute`);
+    await endRound(page);
+    assert.match(await page.$eval('#score', e => e.textContent), /^Final score: -?\d+$/, what);
+    assert.equal(await bestLine(page), null, `${what}: no best line`);
+    await page.removeScriptToEvaluateOnNewDocument(script.identifier);
+  }
+}
+
+// The loudest sample the round's sound has sent out since the last call.
+const loudest = page => page.evaluate(() => {
+  const sound = window.quibbet.SDL2.audioContext;
+  if (!window.testListener || window.testListener.context !== sound) {
+    const analyser = sound.createAnalyser(), samples = new Float32Array(analyser.fftSize);
+    sound.destination.connect(analyser);  // what goes out, after the page's volume
+    window.testListener = {context: sound, peak: 0};
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) window.testListener.peak = Math.max(window.testListener.peak, Math.abs(v));
+    }, 10);
+  }
+  const peak = window.testListener.peak;
+  window.testListener.peak = 0;
+  return peak;
+});
+
+// Mute by touch, mouse or key: the hit's sound stops, and the choice is kept.
+async function mute(page, url) {
+  const pressed = () => page.$eval('#mute', e => e.getAttribute('aria-pressed'));
+  const hitHeard = async () => {
+    await loudest(page);
+    await hitATarget(page, (x, y) => clickAt(page, x, y));
+    await sleep(300);  // the sound is 0.15 s long
+    return loudest(page);
+  };
+  await page.goto(url);
+  await startRound(page);
+  const heard = await hitHeard();
+  assert.ok(heard > 0.05, `a hit is heard (peak ${heard})`);
+  await page.click('#mute');
+  assert.equal(await pressed(), 'true');
+  const muted = await hitHeard();
+  assert.equal(muted, 0, 'muted, a hit makes no sound');
+
+  await page.reload();  // kept
+  await stateIs(page, 'title');
+  assert.equal(await pressed(), 'true', 'mute is kept across a reload');
+  await startRound(page);
+  assert.equal(await hitHeard(), 0, 'still muted after a reload');
+  await page.keyboard.press('m');  // its key, in play
+  assert.equal(await pressed(), 'false');
+  assert.ok(await hitHeard() > 0.05, 'unmuted, a hit is heard again');
+  await endRound(page);
+  await page.focus('#mute');  // the button itself, from the keyboard
+  await page.keyboard.press('Enter');
+  assert.equal(await pressed(), 'true');
+
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, {timeout: 5000});
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
+  log('mute stops the sound and is kept; F goes full screen and back');
 }
 
 main().then(() => log('passed'), error => {

@@ -8,6 +8,7 @@ ImageMagick turning text into coverage masks with FONT.
 """
 import math
 import os
+import struct
 import sys
 
 from raster import (Canvas, INK, capsule, circle, ellipse, halfplane_above,
@@ -594,7 +595,10 @@ def make_background():
 
 # ====================================================================== icons
 
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_SIZES = (16, 32, 48, 64, 128, 256)   # the hicolor theme's, and the Windows program's
+WEB_ICON_SIZES = (192, 512)               # what the web app's manifest asks for
+MASKABLE_SIZE = 512
+MASKABLE_BACKDROP = (96, 176, 70)         # the field's grass, to the icon's edges
 
 
 def cat_head():
@@ -609,26 +613,82 @@ def cat_head():
     return ellipse(HX, 61, 36, 27).grow(3) | ears[0] | ears[1] | crown
 
 
+def draw_icon(size, maskable=False):
+    """One icon's RGBA pixels: the orange crowned cat in its hole, as in the game's hole
+    sprite, with a transparent surround. The smallest two show the cat's crowned head
+    alone, which still reads at that size. A maskable icon stands on the grass to its
+    edges, all that is drawn inside the middle circle that every mask keeps (80 % across).
+    Drawn k times larger and averaged down, k chosen for about 512 pixels."""
+    # the square of the 138 x 138 cell that is shown: the whole cell, or the head
+    x0, y0, side = (1.0, 4.0, 136.0) if size > 32 else (28.0, 10.5, 82.0)
+    if maskable:  # what the cell draws lies within 77 of the shown square's middle
+        mx, my = x0 + side / 2, y0 + side / 2
+        side = 2 * 77.0 / 0.8
+        x0, y0 = mx - side / 2, my - side / 2
+    k = -(-512 // size)
+    c = Canvas(size * k, size * k)
+    s = size * k / side
+    c.at(-x0 * s, -y0 * s, s)
+    if maskable:
+        c.fill(rrect(x0 - 1, y0 - 1, x0 + side + 1, y0 + side + 1),
+               vgrad(y0, shade(MASKABLE_BACKDROP, 0.15), y0 + side, shade(MASKABLE_BACKDROP, -0.15)))
+    draw_cell(c, 1)
+    if size <= 32:
+        c.keep(cat_head())
+    return downsample(c, k)
+
+
+def write_ico(path, images):
+    """A Windows icon holding each (size, pixels): 32-bit DIBs with their AND masks below
+    256 pixels, where every Windows reads them, and PNG at 256, as Windows expects."""
+    entries, blobs = b"", []
+    offset = 6 + 16 * len(images)
+    for size, px in images:
+        if size >= 256:
+            scratch = path + ".part"
+            write_png(scratch, size, size, px)
+            with open(scratch, "rb") as f:
+                blob = f.read()
+            os.remove(scratch)
+        else:
+            stride = ((size + 31) // 32) * 4
+            colour, mask = bytearray(), bytearray()
+            for y in range(size - 1, -1, -1):  # bottom row first
+                bits = bytearray(stride)
+                for x in range(size):
+                    r, g, b, a = px[y * size + x]
+                    colour += bytes((b, g, r, a))
+                    if a == 0:
+                        bits[x // 8] |= 0x80 >> (x % 8)
+                mask += bits
+            blob = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
+                               len(colour) + len(mask), 0, 0, 0, 0) + bytes(colour) + bytes(mask)
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+        blobs.append(blob)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(images)) + entries + b"".join(blobs))
+
+
 def make_icons():
-    """The menu icon: the orange crowned cat in its hole, as in the game's hole sprite,
-    with a transparent surround, in the sizes of the hicolor theme (icons/quibbet-N.png).
-    The smallest two show the cat's crowned head alone, which still reads at that size.
-    Each size is drawn k times larger and averaged down, k chosen for about 512 pixels."""
+    """The icons, in tool/icons/: quibbet-N.png in the hicolor theme's sizes (the Linux
+    menu) and the web app's, quibbet-maskable-512.png for the web app's masks, and
+    quibbet.ico, the Windows program's, holding the hicolor sizes."""
     os.makedirs(os.path.join(OUT, "icons"), exist_ok=True)
-    for size in ICON_SIZES:
-        # the square of the 138 x 138 cell that is shown: the whole cell, or the head
-        x0, y0, side = (1.0, 4.0, 136.0) if size > 32 else (28.0, 10.5, 82.0)
-        k = -(-512 // size)
-        c = Canvas(size * k, size * k)
-        s = size * k / side
-        c.at(-x0 * s, -y0 * s, s)
-        draw_cell(c, 1)
-        if size <= 32:
-            c.keep(cat_head())
-        w, h, px = downsample(c, k)
+    ico = []
+    for size in ICON_SIZES + WEB_ICON_SIZES:
+        w, h, px = draw_icon(size)
         name = "icons/quibbet-%d.png" % size
         write_png(os.path.join(OUT, name), w, h, px)
         print("wrote", name)
+        if size in ICON_SIZES:
+            ico.append((size, px))
+    w, h, px = draw_icon(MASKABLE_SIZE, maskable=True)
+    name = "icons/quibbet-maskable-%d.png" % MASKABLE_SIZE
+    write_png(os.path.join(OUT, name), w, h, px)
+    print("wrote", name)
+    write_ico(os.path.join(OUT, "icons/quibbet.ico"), ico)
+    print("wrote icons/quibbet.ico")
 
 
 def main():

@@ -1,0 +1,3 @@
+#include "video_driver.h"
+
+std::string PreferVideoDriver() { return ""; }

@@ -1,0 +1,154 @@
+# Wayland sessions without X for the real-window tests and the benchmarks, each started
+# privately (a runtime directory of its own, so two can run at once), stopped when the
+# script ends. DISPLAY is unset: the game sees Wayland alone. Brings xvfb_lib.sh's helpers
+# that do not need X (fail, wait_game, same_picture...).
+#
+# start_sway       sway on wlroots' headless backend (one 1024x768 output, software
+#                  drawing), as a plain user: sway refuses root, so as root it runs as
+#                  nobody, in a runtime directory that user owns.
+# start_weston     Weston's headless backend: no input devices, so no seat.
+# Either sets XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and COMPOSITOR_PID (whose CPU the
+# benchmarks count); sway also SWAYSOCK.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+unset DISPLAY
+
+# wl_wait SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s.
+wl_wait() {
+  local end=$((SECONDS + $1)) what=$2; shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
+    sleep 0.1
+  done
+}
+
+COMPOSITOR_PIDS=() RUNTIME_DIRS=()
+stop_compositors() {
+  stop_game
+  local pid
+  for pid in "${COMPOSITOR_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${TALKER_PIDS[@]}" "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${COMPOSITOR_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "${RUNTIME_DIRS[@]}"
+}
+trap stop_compositors EXIT
+
+# start_x_beside: an X server too (Xvfb), as a desktop session with XWayland has: its
+# DISPLAY goes to X_BESIDE, for the programs given it.
+start_x_beside() {
+  start_xvfb
+  X_BESIDE=$DISPLAY
+  unset DISPLAY
+  trap stop_compositors EXIT
+}
+
+# wl_socket_in DIR: the compositor's socket there, once there is one.
+wl_socket_in() { local s; for s in "$1"/wayland-[0-9]*; do [ -S "$s" ] && { basename "$s"; return 0; }; done; return 1; }
+
+start_sway() {
+  local dir; dir=$(mktemp -d)
+  RUNTIME_DIRS+=("$dir")
+  # Windows float, as on a desktop that does not tile: each at the size it asks for.
+  printf '%s\n' 'output * mode 1024x768' 'xwayland disable' 'default_border none' \
+    'for_window [title=".*"] floating enable' >"$dir/config"
+  local as_user=()
+  if [ "$(id -u)" = 0 ]; then
+    chown -R nobody:nogroup "$dir"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  "${as_user[@]}" env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$dir/config" >"$dir/sway.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  COMPOSITOR_PIDS+=("$!")
+  sway_ready() {
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "sway ended: $(tail -5 "$dir/sway.log")"
+    wl_socket_in "$dir" >/dev/null && compgen -G "$dir/sway-ipc.*.sock" >/dev/null
+  }
+  wl_wait 30 "sway did not start (log: $dir/sway.log)" sway_ready
+  export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$(wl_socket_in "$dir")
+  export SWAYSOCK=$(compgen -G "$dir/sway-ipc.*.sock")
+}
+
+start_weston() {
+  local dir; dir=$(mktemp -d)
+  RUNTIME_DIRS+=("$dir")
+  XDG_RUNTIME_DIR=$dir weston --no-config --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
+    --idle-time=0 --log="$dir/weston.log" >/dev/null 2>&1 &
+  COMPOSITOR_PID=$!
+  COMPOSITOR_PIDS+=("$!")
+  weston_ready() {
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "Weston ended: $(tail -5 "$dir/weston.log")"
+    wl_socket_in "$dir" >/dev/null
+  }
+  wl_wait 30 "Weston did not start (log: $dir/weston.log)" weston_ready
+  export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$(wl_socket_in "$dir")
+}
+
+# sway_window TITLE: "X Y W H" of the window of that title (output pixels), if sway shows it.
+sway_window() {
+  swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+for n in walk(json.load(sys.stdin)):
+    if n.get("name") == sys.argv[1] and n.get("pid") and n.get("visible"):
+        r, g = n["rect"], n["geometry"]
+        print(r["x"] + g["x"], r["y"] + g["y"], g["width"], g["height"])
+        break
+' "$1"
+}
+
+# start_wl_game [ENV=VALUE ...]: the game (or GAME_TITLE's program) on sway, as start_game
+# runs it (GAME_RUNNER too); waits until sway shows its window, whose place goes to
+# GAME_RECT ("X Y W H").
+start_wl_game() {
+  GAME_ERR=$(mktemp)
+  (cd "$PROJECT_ROOT" && exec env --default-signal=INT,TERM SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" \
+     ${GAME_RUNNER:-} "$QUIBBET") 2>"$GAME_ERR" &
+  GAME_PID=$!
+  ALL_GAME_PIDS+=("$GAME_PID")
+  window_shown() {
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_ERR")"
+    GAME_RECT=$(sway_window "${GAME_TITLE:-Quibbet}")
+    [ -n "$GAME_RECT" ]
+  }
+  wl_wait 20 "sway shows no window titled ${GAME_TITLE:-Quibbet}" window_shown
+}
+
+# wl_shot X Y W H: that part of the output, as a new PPM file; prints its name.
+wl_shot() {
+  local out; out=$(mktemp --suffix=.ppm)
+  grim -t ppm -g "$1,$2 ${3}x$4" "$out"
+  echo "$out"
+}
+
+# talk_to NAME COMMAND...: starts COMMAND in the background with its stdin and stdout on
+# pipes, for a conversation a line at a time: NAME_IN is the fd to write to, NAME_OUT the
+# one to read from, NAME_PID the process (stopped on exit).
+talk_to() {
+  local name=$1 dir in out; shift
+  dir=$(mktemp -d)
+  mkfifo "$dir/in" "$dir/out"
+  "$@" <"$dir/in" >"$dir/out" &
+  printf -v "${name}_PID" %s "$!"
+  TALKER_PIDS+=("$!")
+  exec {in}>"$dir/in" {out}<"$dir/out"
+  printf -v "${name}_IN" %s "$in"
+  printf -v "${name}_OUT" %s "$out"
+  rm -rf "$dir"
+}
+TALKER_PIDS=()
+
+# start_input: a virtual mouse and keyboard (tools/wlinput, WLINPUT) on the seat, before any
+# game starts. input COMMAND: sends one of its commands and waits until sway took it.
+start_input() {
+  talk_to INPUT "$WLINPUT"
+  local answer
+  read -r -t 10 answer <&"$INPUT_OUT" && [ "$answer" = ready ] || fail "no virtual mouse and keyboard"
+}
+input() {
+  echo "$*" >&"$INPUT_IN"
+  local answer
+  read -r -t 10 answer <&"$INPUT_OUT" && [ "$answer" = ok ] || fail "the virtual input did not take '$*'"
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Writes the site's own files into SITE, which already holds the program and licenses/:
+# the manifest and its icons, index.html and sw.js, which keeps every file of SITE for
+# playing offline in a cache named for VERSION and a digest of the files (a rebuild of
+# the same version is a new copy too); the page knows that name as well. package-web.sh
+# runs it; so does the web test, to make a second version of a site.
+#   web/stamp-site.sh SITE VERSION
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+site=$1 version=$2
+[[ "$version" =~ ^[0-9A-Za-z.+~-]+$ ]] || { echo "stamp-site: a version of letters, digits and .+~- only: $version" >&2; exit 1; }
+mkdir -p "$site/icons"
+cp "$root/web/manifest.webmanifest" "$site/"
+cp "$root/tool/icons/quibbet-192.png" "$root/tool/icons/quibbet-512.png" "$root/tool/icons/quibbet-maskable-512.png" \
+  "$site/icons/"
+rm -f "$site/index.html" "$site/sw.js"
+files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+digest=$({ (cd "$site" && sha256sum $files); (cd "$root/web" && sha256sum index.html sw.js); } | sha256sum | cut -c1-16)
+cache=quibbet-$version-$digest
+sed -e "s/@VERSION@/$version/g" -e "s/@CACHE@/$cache/g" "$root/web/index.html" >"$site/index.html"
+list=$(printf '%s\n' index.html $files | sed 's/.*/"&"/' | paste -sd, | sed 's/,/, /g')
+sed -e "s/@CACHE@/$cache/" -e "s|@FILES@|$list|" "$root/web/sw.js" >"$site/sw.js"
