@@ -31,15 +31,6 @@ start_display() {
   [ "$kind" != xvfb ] || SERVER_PIDS=("$XVFB_PID")
 }
 
-# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s.
-wait_for() {
-  local seconds=$1 what=$2 tries=0; shift 2
-  until "$@"; do
-    tries=$((tries + 1)); [ "$tries" -lt $((seconds * 10)) ] || fail "$what"
-    sleep 0.1
-  done
-}
-
 start_xorg() {
   local dir; dir=$(mktemp -d)
   mkfifo "$dir/displayfd"
@@ -74,7 +65,7 @@ start_xwayland() {
     kill -0 "$weston" 2>/dev/null || fail "Weston ended: $(cat "$log")"
     grep -q 'xserver listening on display' "$log" 2>/dev/null
   }
-  wait_for 30 "Weston's XWayland did not listen: $(cat "$log" 2>/dev/null)" xwayland_listening
+  wait_for 30 "Weston's XWayland did not listen (log: $log)" xwayland_listening
   export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=wayland-1
   export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | tail -1)
   # XWayland starts with its first client.

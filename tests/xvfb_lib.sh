@@ -26,6 +26,16 @@ stop_on_exit() {
 }
 XVFB_PIDS=()
 
+# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s; else fails
+# saying WHAT.
+wait_for() {
+  local end=$((SECONDS + $1)) what=$2; shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
+    sleep 0.1
+  done
+}
+
 # start_game [ENV=VALUE ...]: runs the game from the project root, as from a terminal (INT
 # and TERM at their defaults whatever the caller ignores); output in $GAME_ERR. GAME_DIR
 # (the working directory), GAME_RUNNER (a command that runs $QUIBBET, such as wine) and
