@@ -74,29 +74,39 @@ bool PointerIn(Display* display, ::Window window, int* x, int* y) {
 }
 
 // Moves the mouse, then again by a little until the window's display takes a change of
-// exactly that move (the compositor passes moves on late, and may merge them): then the
-// mouse is at *mouseX, *mouseY on its display and the window sees it at *inWindowX,
-// *inWindowY.
+// exactly that move (the compositor passes moves on late, and may merge them; a move made
+// before it shows the window under the pointer never reaches the window, so one that has
+// not arrived in a while is followed by another): then the mouse is at *mouseX, *mouseY
+// on its display and the window sees it at *inWindowX, *inWindowY.
 bool FollowMouse(Display* mouse, Display* display, ::Window window, int* mouseX, int* mouseY, int* inWindowX,
                  int* inWindowY) {
   int seenX = 0, seenY = 0;
   if (!PointerIn(mouse, DefaultRootWindow(mouse), mouseX, mouseY) || !PointerIn(display, window, &seenX, &seenY))
     return false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
   for (int move = 0;; ++move) {
     const int dx = move == 0 ? 16 : 3, dy = move == 0 ? 16 : move % 2 + 1;  // back and forth
     *mouseX += move % 2 ? dx : -dx, *mouseY += move % 2 ? dy : -dy;
     XTestFakeMotionEvent(mouse, -1, *mouseX, *mouseY, CurrentTime);
     XSync(mouse, False);
+    const auto again = Clock::now() + std::chrono::milliseconds(300);
     int x = seenX, y = seenY;
-    while (x == seenX && y == seenY) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::printf("FAIL: the window's display does not follow the mouse\n");
-        return false;
-      }
+    while (x == seenX && y == seenY && Clock::now() < again) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (!PointerIn(display, window, &x, &y)) return false;
     }
+    if (Clock::now() > deadline) {
+      int left = 0, top = 0, rootX = 0, rootY = 0;
+      ::Window child;
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+      PointerIn(display, DefaultRootWindow(display), &rootX, &rootY);
+      std::printf("FAIL: the window's display does not follow the mouse (at %d,%d on its display; there the window at "
+                  "%d,%d, the pointer at %d,%d)\n",
+                  *mouseX, *mouseY, left, top, rootX, rootY);
+      return false;
+    }
+    if (x == seenX && y == seenY) continue;  // not arrived: the next move
     const bool exactly = move > 0 && x - seenX == (move % 2 ? dx : -dx) && y - seenY == (move % 2 ? dy : -dy);
     seenX = x, seenY = y;
     if (exactly) break;
