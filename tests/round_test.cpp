@@ -192,7 +192,7 @@ class Frame : public ::testing::Test {
     SetScreenMode(800, 600, 16, kFramesPerSecond);  // the frame copied is the game's 800 x 600
     ASSERT_EQ(InitPlatform(), 0);
     SetTransparentColor(255, 0, 255);
-    for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
+    for (const ImageFile& file : kImageFiles) g.graph[file.slot] = LoadImage(file.path);
     for (int i = 0; i < kHoles; ++i) g.anax[i] = kAnax[i], g.anay[i] = kAnay[i];
     g.mint[2] = 30;
     g.white = ColorValue(255, 255, 255);

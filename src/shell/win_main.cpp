@@ -88,8 +88,8 @@ extern "C" int WinMain(InstanceHandle, InstanceHandle, char*, int) {
   SetDrawTarget(kBackBuffer);
   SetTransparentColor(255, 0, 255);
   g.white = ColorValue(255, 255, 255);
-  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
-  for (int i = 0; i < kSounds; ++i) g.music[i] = LoadSound(kSoundFiles[i].path, kSoundFiles[i].voices);
+  for (const ImageFile& file : kImageFiles) g.graph[file.slot] = LoadImage(file.path);
+  for (const SoundFile& file : kSoundFiles) g.music[file.slot] = LoadSound(file.path, file.voices);
   ShowSystemCursor(0);
   srand(static_cast<unsigned>(CalendarTime()));
   LayOutHoles(g);
