@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const {CELL, HOLE_X, HOLE_Y, POINTS, BOMB, FILES} = require('./expected.js');
 
 const [site, art, shots] = process.argv.slice(2);
 const SCREEN = {width: 1920, height: 1080};
@@ -22,12 +23,7 @@ const SCREEN = {width: 1920, height: 1080};
 const CLOCK_SECONDS = 15, CLOCK_FAST = 0.02, CLOCK_SLOWEST = 0.8;
 const CHROMIUM = '/usr/bin/chromium';
 
-// The game's layout and worth: hole cells of the hole sheet, where they stand, kinds' points.
-const CELL = 138, KINDS = 8;
-const HOLE_X = [147, 331, 515, 55, 239, 423, 607, 147, 331, 515];
-const HOLE_Y = [150, 150, 150, 288, 288, 288, 288, 426, 426, 426];
-const POINTS = [0, 3, 3, 2, 2, 1, 1, -1];
-const BOMB = 7, KEY = 0xff00ff;
+const KEY = 0xff00ff;
 const TIME_LEFT = /残り(\d+)秒(\d+)/, SCORE = /現在(-?\d+)点/;
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -67,10 +63,10 @@ function match(frame, points, ox, oy) {
   return same / points.length;
 }
 
-const holeSheet = loadBmp(path.join(art, 'ana.bmp'));
-const kindFrames = [...Array(KINDS).keys()].map(k => template(holeSheet, CELL * k, 0, CELL, CELL, 2));
-const legend = template(loadBmp(path.join(art, 'haiten.bmp')), 0, 0, 110, 150, 1);
-const background = loadBmp(path.join(art, 'haikei.bmp'));
+const holeSheet = loadBmp(path.join(art, FILES.holes));
+const kindFrames = POINTS.map((_, k) => template(holeSheet, CELL * k, 0, CELL, CELL, 2));
+const legend = template(loadBmp(path.join(art, FILES.legend)), 0, 0, 110, 150, 1);
+const background = loadBmp(path.join(art, FILES.background));
 
 // What stands in each hole: the best-matching frame of the hole sheet, or -1 when none fits.
 function holes(frame) {
