@@ -18,9 +18,8 @@ void Draw(const GameState& g) {
 void LayOutHoles(GameState& g) {
   for (int i = 0; i < kHoles; ++i) {
     g.ana[i] = 0;
-    if (i < 3) g.anax[i] = 147 + 184 * i, g.anay[i] = 150;
-    else if (i < 7) g.anax[i] = 55 + 184 * (i - 3), g.anay[i] = 288;
-    else g.anax[i] = 147 + 184 * (i - 7), g.anay[i] = 426;
+    g.anax[i] = HoleCellX(i);
+    g.anay[i] = HoleCellY(i);
     g.std[i] = rand() % 40;
   }
 }
