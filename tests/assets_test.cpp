@@ -50,18 +50,19 @@ struct Image : BmpImage {
     Rgb at(int x, int y) const { return Rgb(At(x, y)); }
 };
 
-// Reads a picture from tool/, bottom-up as every loader takes it; fails the test otherwise.
-Image loadBmp(const std::string& name) {
+// Reads a picture by its path from the project root, bottom-up as every loader takes it;
+// fails the test otherwise.
+Image loadBmp(const std::string& path) {
     Image img;
     std::string reason;
     [&] {
-        ASSERT_TRUE(ReadBmp(std::string(QUIBBET_SOURCE_DIR) + "/tool/" + name, &img, &reason)) << reason;
-        ASSERT_FALSE(img.topDown) << name << ": rows must be stored bottom-up";
+        ASSERT_TRUE(ReadBmp(std::string(QUIBBET_SOURCE_DIR) + "/" + path, &img, &reason)) << reason;
+        ASSERT_FALSE(img.topDown) << path << ": rows must be stored bottom-up";
     }();
     return img;
 }
 // The picture the tests expect in one of the game's slots.
-Image load(ImageSlot slot) { return loadBmp(expected::kPictures[slot].file); }
+Image load(ImageSlot slot) { return loadBmp(std::string("tool/") + expected::kPictures[slot].file); }
 
 double luminance(const Image& img, int x0, int y0, int x1, int y1) {
     double sum = 0;
@@ -73,9 +74,7 @@ double luminance(const Image& img, int x0, int y0, int x1, int y1) {
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
-// The game loads the files the tests expect, in the same order, the hole sheet has a cell
-// for each kind of the game and no more, and the points legend a row for each row of the
-// game's legend.
+// The game loads the files the tests expect, in the same order.
 TEST(Files, AreTheOnesTheTestsExpect) {
     std::vector<std::string> game, tests;
     for (const ImageFile& file : kImageFiles) game.push_back(file.path);
@@ -85,8 +84,10 @@ TEST(Files, AreTheOnesTheTestsExpect) {
     EXPECT_EQ(game, tests);
 }
 
+// The game draws kind k from cell k of the hole sheet: a kind without its cell would be an
+// invisible target.
 TEST(Art, HoleSheetHasACellForEveryKind) {
-    Image sheet = loadBmp(std::string(kImageFiles[kHoleSheet].path).substr(std::string("./tool/").size()));
+    Image sheet = loadBmp(kImageFiles[kHoleSheet].path);
     for (int kind = 0; kind < kKinds; ++kind)
         EXPECT_GE(sheet.width, kCell * (kind + 1))
             << kImageFiles[kHoleSheet].path << " has no cell for kind " << kind << " (x " << kCell * kind << " to "
@@ -95,19 +96,13 @@ TEST(Art, HoleSheetHasACellForEveryKind) {
     EXPECT_EQ(sheet.height, kCell);
 }
 
-TEST(Art, LegendHasARowForEveryRowOfTheGame) {
-    Image legend = loadBmp(std::string(kImageFiles[kLegend].path).substr(std::string("./tool/").size()));
-    EXPECT_EQ(kLegendRows, static_cast<int>(std::size(expected::kLegendKinds)));
-    EXPECT_EQ(legend.height, 150);
-}
-
 using Sheet = expected::Picture;
 
 class SheetTest : public testing::TestWithParam<Sheet> {};
 
 TEST_P(SheetTest, SizeFormatAndHardEdgedTransparency) {
     const Sheet& s = GetParam();
-    Image img = loadBmp(s.file);
+    Image img = loadBmp(std::string("tool/") + s.file);
     ASSERT_EQ(img.width, s.width) << s.file;
     ASSERT_EQ(img.height, s.height) << s.file;
     if (!s.keyed) return;

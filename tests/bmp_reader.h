@@ -28,7 +28,8 @@ inline bool ReadBmp(const std::string& path, BmpImage* image, std::string* reaso
   };
   if (!in && d.empty()) return refuse("cannot be read");
   if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return refuse("not a BMP");
-  if (u32(2) != d.size()) return refuse("its size field says " + std::to_string(u32(2)) + " bytes, not " + std::to_string(d.size()));
+  if (u32(2) != d.size())
+    return refuse("its size field says " + std::to_string(u32(2)) + " bytes, not " + std::to_string(d.size()));
   if (u32(14) < 40) return refuse("an old info header");
   if (u16(26) != 1 || u16(28) != 24) return refuse("not 24 bits per pixel");
   if (u32(30) != 0) return refuse("compressed");

@@ -148,7 +148,9 @@ inline Pictures LayerPictures() {
   p.pixels[kBannerSheet] = [](int, int y) { return BannerColor(y / 200); };
   p.pixels[kLegend] = [](int, int) { return kLegendColor; };
   p.pixels[kHighlight] = [](int, int) { return kHighlightColor; };
-  p.pixels[kGaugeFrame] = [](int x, int y) { return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor; };
+  p.pixels[kGaugeFrame] = [](int x, int y) {
+    return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor;
+  };
   p.pixels[kGaugeBar] = [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; };
   p.pixels[kToken] = [](int, int) { return kTokenColor; };
   p.pixels[kPointer] = [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; };

@@ -117,7 +117,8 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
         modeStart = -1;
         // The holes are emptied as the mode ends; the next frame shows only what the
         // pop-up slots put back, at most three.
-        ASSERT_LE(std::count_if(std::begin(seen[f + 1].kinds), std::end(seen[f + 1].kinds), [](int k) { return k > 0; }), 3);
+        const int* next = seen[f + 1].kinds;
+        ASSERT_LE(std::count_if(next, next + expected::kHoles, [](int k) { return k > 0; }), 3);
       }
     }
   }

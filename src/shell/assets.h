@@ -10,7 +10,9 @@
 
 #include <iterator>
 
-enum ImageSlot { kBackground, kHoleSheet, kBannerSheet, kLegend, kHighlight, kGaugeFrame, kGaugeBar, kToken, kPointer, kImages };
+enum ImageSlot {
+  kBackground, kHoleSheet, kBannerSheet, kLegend, kHighlight, kGaugeFrame, kGaugeBar, kToken, kPointer, kImages
+};
 struct ImageFile {
   ImageSlot slot;
   const char* path;

@@ -28,13 +28,16 @@ constexpr int kModeNormal = 0, kModeTokenPending = 1, kModeTokenFlying = 2, kMod
 // A hole's cell, which is also a frame of the hole sheet: kCell x kCell. The cells' top
 // left corners: rows of three, four and three holes, 184 pixels apart in a row.
 constexpr int kCell = 138;
-constexpr int HoleCellX(int hole) { return hole < 3 ? 147 + 184 * hole : hole < 7 ? 55 + 184 * (hole - 3) : 147 + 184 * (hole - 7); }
+constexpr int HoleCellX(int hole) {
+  return hole < 3 ? 147 + 184 * hole : hole < 7 ? 55 + 184 * (hole - 3) : 147 + 184 * (hole - 7);
+}
 constexpr int HoleCellY(int hole) { return hole < 3 ? 150 : hole < 7 ? 288 : 426; }
 // Over the hole under the pointer the highlight is drawn at this offset from the cell's top
 // left. The hole's target box shares its left, top and right edges, ends higher, and holds
 // the pointer positions strictly between its edges.
 constexpr int kHighlightX = -3, kHighlightY = 20, kHighlightWidth = 144, kHighlightHeight = 116;
-constexpr int kHitLeft = kHighlightX, kHitTop = kHighlightY, kHitRight = kHighlightX + kHighlightWidth, kHitBottom = 128;
+constexpr int kHitLeft = kHighlightX, kHitTop = kHighlightY, kHitRight = kHighlightX + kHighlightWidth;
+constexpr int kHitBottom = 128;
 
 // The bonus token's sprite, which is also the box that catches it.
 constexpr int kTokenWidth = 28, kTokenHeight = 34;
