@@ -344,7 +344,7 @@ async function play(browser, page, url, problems) {
 
 const PHONE = {width: 412, height: 915, deviceScaleFactor: 2.625};
 const PLAY_TEXT = /残り(59|[0-5]\d)秒/;
-const pointerSheet = loadBmp(path.join(art, 'carsol.bmp'));
+const pointerSheet = loadBmp(path.join(art, FILES.pointer));
 const pointerHeld = template(pointerSheet, 26, 0, 26, 26, 1);  // drawn at (x - 2, y - 15)
 
 async function app(browser) {

@@ -28,5 +28,6 @@ module.exports = {
   CELL, HOLE_X, HOLE_Y,
   POINTS: KINDS.map(kind => kind[0]),  // a kind's points in normal play
   BOMB: Number(value('kBomb')),
-  FILES: {background: file('kBackgroundBmp'), holes: file('kHoleSheetBmp'), legend: file('kLegendBmp')},
+  FILES: {background: file('kBackgroundBmp'), holes: file('kHoleSheetBmp'), legend: file('kLegendBmp'),
+          pointer: file('kPointerBmp')},
 };
