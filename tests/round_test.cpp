@@ -280,13 +280,14 @@ TEST_F(Frame, TokenShowsOnlyWhileFlying) {
 }
 
 TEST_F(Frame, HighlightPointerAndHudText) {
-  g.ami = 5;  // hole 5 at (423, 288): the highlight shows only beside the cell
+  g.ami = 5;  // the highlight shows only beside the hole's cell
   g.point = -7;
   g.mx = 600;
   g.my = 100;
   Draw();
-  EXPECT_EQ(At(421, 350), kHighlightColor);
-  EXPECT_EQ(At(425, 350), HoleColor(0));
+  const int x5 = expected::kHoleX[5], y = expected::kHoleY[5] + 62;
+  EXPECT_EQ(At(x5 - 2, y), kHighlightColor);
+  EXPECT_EQ(At(x5 + 2, y), HoleColor(0));
   EXPECT_EQ(At(600, 89), kPointerUp) << "raised frame at (mx, my - 11)";
   g.ki = 3;
   Draw();
