@@ -19,9 +19,11 @@ constexpr int kHoles = sizeof kHoleX / sizeof kHoleX[0];
 // The pointer positions that hit a hole, from its cell's top left: the first and the last
 // column and row of its target box.
 constexpr int kFirstHitX = -2, kFirstHitY = 21, kLastHitX = 140, kLastHitY = 127;
-// A point well inside hole i's target box.
-constexpr int HoleX(int i) { return kHoleX[i] + 69; }
-constexpr int HoleY(int i) { return kHoleY[i] + 74; }
+// A point well inside hole i's target box, from its cell's top left.
+constexpr int kAimX = 69;
+constexpr int kAimY = 74;
+constexpr int HoleX(int i) { return kHoleX[i] + kAimX; }
+constexpr int HoleY(int i) { return kHoleY[i] + kAimY; }
 
 // Each kind of target, 0 (the empty hole) to 7, in the order of the hole sheet's frames:
 // what a hit is worth in normal play and in rapid-hit mode, and how often rapid-hit mode

@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const {CELL, HOLE_X, HOLE_Y, POINTS, BOMB, FILES} = require('./expected.js');
+const {CELL, HOLE_X, HOLE_Y, AIM_X, AIM_Y, POINTS, BOMB, FILES, PLAY_TEXT} = require('./expected.js');
 
 const [site, art, shots] = process.argv.slice(2);
 const SCREEN = {width: 1920, height: 1080};
@@ -216,8 +216,8 @@ async function play(browser, page, url, problems) {
   await press();
   await waitState('playing', 5000);
   assert.equal(await page.$eval('#card', e => getComputedStyle(e).display), 'none');
-  await page.waitForFunction(() => /残り(59|[0-5]\d)秒/.test(
-      window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())), {timeout: 10000});
+  await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                             {timeout: 10000}, PLAY_TEXT.source);
   assert.equal(await page.$eval('#canvas', e => getComputedStyle(e).cursor), 'none');
   const field = await canvasFrame('canvas');
   assert.ok(holes(field).every(kind => kind >= 0), `every hole shows a cell of the hole sheet: ${holes(field)}`);
@@ -249,7 +249,7 @@ async function play(browser, page, url, problems) {
     const seen = await holesNow('canvas');
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
-    await point(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
+    await point(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
     if ((await holesNow('canvas'))[hole] !== seen[hole]) continue;  // it changed meanwhile
     const before = score(await texts());
     await press();
@@ -343,7 +343,6 @@ async function play(browser, page, url, problems) {
 // has a browser context of its own (fresh storage, caches and service workers).
 
 const PHONE = {width: 412, height: 915, deviceScaleFactor: 2.625};
-const PLAY_TEXT = /残り(59|[0-5]\d)秒/;
 const pointerSheet = loadBmp(path.join(art, FILES.pointer));
 const pointerHeld = template(pointerSheet, 26, 0, 26, 26, 1);  // drawn at (x - 2, y - 15)
 
@@ -432,7 +431,7 @@ async function hitATarget(page, press) {
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
     const before = scoreOf(await shownTexts(page));
-    await press(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
+    await press(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
     let after = before;
     for (let wait = 0; wait < 10 && after === before; ++wait) {
       await sleep(50);
