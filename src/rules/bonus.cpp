@@ -44,7 +44,7 @@ void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal,
   }
   bool held = GetMouseButtons() & kLeftButton;
   for (int i = 0; i < kHoles; ++i) {
-    if (i == ami && ana[i] != 0 && held && *ki == 0) {
+    if (i == ami && ana[i] != kEmpty && held && *ki == 0) {
       ++*ki;
       const TargetKind& kind = kTargetKinds[ana[i]];
       *point += kind.rapidPoints;

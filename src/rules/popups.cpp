@@ -44,7 +44,7 @@ void UpdatePopups(int* td, int* deme, int* ana, const int* mint) {
 void ScoreHit(int* point, int ami, int* ana, int* ki, int* pwar, const int* music) {
   bool held = GetMouseButtons() & kLeftButton;
   for (int i = 0; i < kHoles; ++i) {
-    if (i == ami && ana[i] != 0 && held && *ki == 0) {
+    if (i == ami && ana[i] != kEmpty && held && *ki == 0) {
       ++*ki;
       *point += kTargetKinds[ana[i]].points;
       *pwar += kTargetKinds[ana[i]].power;

@@ -17,7 +17,7 @@ void Draw(const GameState& g) {
 // Lays out the ten holes in rows of three, four and three, and staggers the rapid-hit timers.
 void LayOutHoles(GameState& g) {
   for (int i = 0; i < kHoles; ++i) {
-    g.ana[i] = 0;
+    g.ana[i] = kEmpty;
     g.anax[i] = HoleCellX(i);
     g.anay[i] = HoleCellY(i);
     g.std[i] = rand() % 40;
@@ -42,7 +42,7 @@ void RunRapidHit(GameState& g) {
     FindHoveredHole(g.anax, g.anay, &g.ami, &g.mx, &g.my);
     Draw(g);
     if (g.nmal == kModeNormal) {
-      for (int& kind : g.ana) kind = 0;
+      for (int& kind : g.ana) kind = kEmpty;
       return;
     }
     if (ProcessMessage() == -1) return;
