@@ -28,7 +28,8 @@ DIR=$STAGE/quibbet
 rm -rf "$STAGE"
 mkdir -p "$DIR/tool" "$DIR/licenses"
 "$HOST-strip" -o "$DIR/quibbet.exe" "$BUILD/game/quibbet.exe"
-cp tool/*.bmp tool/*.wav "$DIR/tool/"
+assets=$(cmake -P cmake/AssetFiles.cmake)  # the files the game loads (src/shell/assets.h)
+for name in $assets; do cp "tool/$name" "$DIR/tool/"; done
 
 # The text font, looked for beside the program when Windows has no MS Gothic.
 cp "$FONT" "$DIR/unifont_jp.otf"

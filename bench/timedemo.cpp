@@ -112,8 +112,8 @@ void BM_DrawFrameBusy(benchmark::State& state) {
   }
   SetTransparentColor(255, 0, 255);
   g.white = ColorValue(255, 255, 255);
-  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
-  for (int i = 0; i < kHoles; ++i) g.anax[i] = fixture::kAnax[i], g.anay[i] = fixture::kAnay[i], g.ana[i] = 1 + i % 7;
+  for (const ImageFile& file : kImageFiles) g.graph[file.slot] = LoadImage(file.path);
+  for (int i = 0; i < kHoles; ++i) g.anax[i] = expected::kHoleX[i], g.anay[i] = expected::kHoleY[i], g.ana[i] = 1 + i % 7;
   g.mint[0] = 200, g.mint[1] = 37, g.mint[2] = 42;
   g.ami = 4, g.point = 123, g.nmal = kModeTokenFlying, g.pwar = 180, g.kx = 400, g.ky = 300;
   g.mx = 300, g.my = 320;

@@ -35,7 +35,6 @@ class ChangedAreas : public ::testing::Test {
   // Runs the steps from a fresh start, keeping each frame's pixels and changed areas.
   void Run(const std::vector<Step>& steps, bool whole, std::vector<std::vector<std::uint32_t>>* pixels,
            std::vector<std::vector<ChangedArea>>* changed) {
-    SetScreenMode(800, 600, 32, 60);
     HeadlessConfig config;
     config.onFlip = [&](const PresentedFrame& f) {
       pixels->emplace_back(600 * 800);
@@ -44,25 +43,17 @@ class ChangedAreas : public ::testing::Test {
       changed->push_back(f.changed);
     };
     config.composeWhole = whole;
-    UseHeadlessBackend(config);
-    ASSERT_EQ(InitPlatform(), 0);
-    SetTransparentColor(255, 0, 255);
+    fixture::HeadlessPlatform platform(config);
+    ASSERT_TRUE(platform.started());
     // A background with no two neighbours alike; keyed sprites with holes and edges.
-    background_ = Load("bg.bmp", 800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 7919 ^ y * 104729) & 0xFFFFFF; });
-    sprite_ = Load("a.bmp", 40, 40, [](int x, int y) { return (x + y) % 7 == 0 ? kMagenta : 0x102030u * (x % 5) + 0x111111u * (y % 3); });
-    other_ = Load("b.bmp", 50, 30, [](int x, int y) { return x % 9 == 4 ? kMagenta : 0x800000u + 0x000400u * x + 0x04u * y; });
-    sheet_ = Load("sheet.bmp", 3 * 40, 40, [](int x, int y) { return (x * y) % 11 == 0 ? kMagenta : 0x010101u * (x + y); });
+    background_ = dir_.LoadPicture("bg.bmp", 800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 7919 ^ y * 104729) & 0xFFFFFF; });
+    sprite_ = dir_.LoadPicture("a.bmp", 40, 40, [](int x, int y) { return (x + y) % 7 == 0 ? kMagenta : 0x102030u * (x % 5) + 0x111111u * (y % 3); });
+    other_ = dir_.LoadPicture("b.bmp", 50, 30, [](int x, int y) { return x % 9 == 4 ? kMagenta : 0x800000u + 0x000400u * x + 0x04u * y; });
+    sheet_ = dir_.LoadPicture("sheet.bmp", 3 * 40, 40, [](int x, int y) { return (x * y) % 11 == 0 ? kMagenta : 0x010101u * (x + y); });
     for (const Step& step : steps) {
       step.draw();
       Flip();
     }
-    ShutDownPlatform();
-  }
-
-  int Load(const char* name, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
-    std::string path = dir_.Path(name);
-    fixture::WriteFile(path, fixture::Bmp(w, h, pixel));
-    return LoadImage(path.c_str());
   }
 
   fixture::AssetDir dir_;

@@ -15,26 +15,16 @@ using fixture::kMagenta;
 
 class DrawPaths : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetScreenMode(800, 600, 32, 60);
-    UseHeadlessBackend({{}, [this](const PresentedFrame& frame) { frame_.Take(frame); }});
-    ASSERT_EQ(InitPlatform(), 0);
-  }
-  void TearDown() override { ShutDownPlatform(); }
-
-  int Load(const char* name, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
-    std::string path = dir_.Path(name);
-    fixture::WriteFile(path, fixture::Bmp(w, h, pixel));
-    return LoadImage(path.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(platform_.started()); }
+  int Load(const char* name, int w, int h, const fixture::Pixels& pixel) { return dir_.LoadPicture(name, w, h, pixel); }
   std::uint32_t At(int x, int y) const { return frame_.At(x, y); }
 
   fixture::AssetDir dir_;
   fixture::FrameCopy frame_;
+  fixture::HeadlessPlatform platform_{{{}, [this](const PresentedFrame& frame) { frame_.Take(frame); }}};
 };
 
 TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {
-  SetTransparentColor(255, 0, 255);
   auto stripes = [](int x, int) { return x % 2 ? 0x123456u : kMagenta; };
   int screen = Load("screen.bmp", 800, 600, stripes);
   int small = Load("small.bmp", 700, 600, stripes);
@@ -72,7 +62,6 @@ TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {
 }
 
 TEST_F(DrawPaths, SheetCellsDrawTheSameEveryTimeAndClipAtTheEdges) {
-  SetTransparentColor(255, 0, 255);
   constexpr int kCell = 40;
   auto sheetPixel = [](int x, int y) -> std::uint32_t {
     return (x + 2 * y) % 5 == 0 ? kMagenta : 0x010000u * (x % 256) + 0x0100u * (y * 3 % 256) + 0x11u;

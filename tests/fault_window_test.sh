@@ -42,9 +42,10 @@ clock_runs_in() { on "$1"; clock_runs "${WINDOW[$1]}" "${@:2}"; }
 drawn() { on "$1"; first_frame "${WINDOW[$1]}"; }
 
 # banner ROW: that row of the banner sheet, as a PPM file for xwatch; prints its name.
+BANNER_SHEET=$PROJECT_ROOT/tool/$(cmake -DSLOT=kBannerSheet -P "$PROJECT_ROOT/cmake/AssetFiles.cmake")
 banner() {
   local out; out=$(mktemp --suffix=.ppm)
-  convert "$PROJECT_ROOT/tool/start.bmp" -crop "640x200+0+$1" +repage "$out"
+  convert "$BANNER_SHEET" -crop "640x200+0+$1" +repage "$out"
   echo "$out"
 }
 COUNT_DOWN=("$(banner 0)" "$(banner 200)" "$(banner 400)")

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "fixture.h"
@@ -18,34 +19,29 @@ namespace {
 
 using namespace fixture;
 
-constexpr auto& kFiles = kAssetFiles;
+// The files the game loads: the pictures in load order, then the sounds.
+const std::vector<std::string> kFiles = [] {
+  std::vector<std::string> files;
+  for (const expected::Picture& picture : expected::kPictures) files.push_back(picture.file);
+  for (const expected::Sound& sound : expected::kSounds) files.push_back(sound.file);
+  return files;
+}();
+bool IsPicture(int file) { return file < expected::kPictureCount; }
 
 // A frame-reading player: it clicks through the holes blind, one press and one release
 // per hole, and sweeps a held button into the bonus token whenever it sees one. That
 // fills the gauge and reaches rapid-hit mode within a round of the fixture assets.
 struct Clicker {
-  struct Token {
-    int x, y;
-  };
-  std::optional<Token> token;  // where the last frame showed it
+  std::optional<Place> token;  // where the last frame showed it
   bool rapid = false;          // the last frame showed the rapid-hit bar
 
   void Watch(const PresentedFrame& f) {
-    token.reset();
+    token = FindToken(f);
     rapid = f.Pixel(113, 10) == kBarRapid;
-    for (int y = 0; y < 600 && !token; y += 16) {
-      for (int x = 0; x < 800; x += 4) {
-        if (f.Pixel(x, y) != kTokenColor) continue;
-        while (x > 0 && f.Pixel(x - 1, y) == kTokenColor) --x;
-        while (y > 0 && f.Pixel(x, y - 1) == kTokenColor) --y;
-        token = Token{x, y};
-        break;
-      }
-    }
   }
   ScriptedInput Input(int frame) const {
     if (token) return {.x = token->x - 5 + 14, .y = token->y + 17, .buttons = 1};
-    int hole = frame / 2 % 10;
+    int hole = frame / 2 % expected::kHoles;
     return {.x = HoleX(hole), .y = HoleY(hole), .buttons = frame % 2};
   }
 };
@@ -59,7 +55,7 @@ struct Outcome {
   std::vector<bool> rapid;  // the frame shows the rapid-hit bar
   std::vector<std::function<bool(const PresentedFrame&)>> probes;
   std::vector<int> probed;  // the first frame in which each probe held, or -1
-  int sounds = 0;
+  std::vector<SoundPlayed> sounds;
 
   std::vector<std::size_t> Hashes(int from, int to) const {
     std::vector<std::size_t> hashes;
@@ -98,13 +94,12 @@ Outcome Play(const std::function<ScriptedInput(int frame, int inactiveChecks, co
     for (size_t i = 0; i < run.probes.size(); ++i)
       if (run.probed[i] < 0 && run.probes[i](f)) run.probed[i] = f.index;
   };
-  UseHeadlessBackend(config);
   testing::internal::CaptureStderr();
-  run.exitCode = WinMain(nullptr, nullptr, nullptr, 0);
+  Round round = RunRound(config);
   run.err = testing::internal::GetCapturedStderr();
-  run.frames = HeadlessFrameCount();
-  run.sounds = static_cast<int>(HeadlessSounds().size());
-  UseWindowBackend();
+  run.exitCode = round.exitCode;
+  run.frames = round.frames;
+  run.sounds = round.sounds;
   return run;
 }
 
@@ -112,28 +107,24 @@ ScriptedInput Clicking(int frame, int, const Clicker& c) { return c.Input(frame)
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-// What each file draws, as a pixel of its fixture colour that nothing else paints, seen in
-// some frame of a clicked-through round; for the sound, a hit sound played.
+// What each picture draws, as a pixel of its fixture colour that nothing else paints, seen
+// in some frame of a clicked-through round.
 std::vector<std::function<bool(const PresentedFrame&)>> LayerProbes() {
   auto at = [](int x, int y, std::uint32_t colour) {
     return [=](const PresentedFrame& f) { return f.Pixel(x, y) == colour; };
   };
+  const int x0 = expected::kHoleX[0], y0 = expected::kHoleY[0];
   return {
       at(5, 590, kBackgroundColor),
-      at(kAnax[0] + 20, kAnay[0] + 20, HoleColor(0)),
+      at(x0 + 20, y0 + 20, HoleColor(0)),
       at(200, 100, BannerColor(0)),
       at(5, 140, kLegendColor),
-      at(kAnax[0] - 2, kAnay[0] + 60, kHighlightColor),  // the highlight shows beside the cell
+      at(x0 - 2, y0 + 60, kHighlightColor),  // the highlight shows beside the cell
       at(110, 0, kGaugeFrameColor),
       at(113, 10, kBarNormal),
-      [](const PresentedFrame& f) {
-        for (int y = 0; y < 600; y += 16)
-          for (int x = 0; x < 800; x += 4)
-            if (f.Pixel(x, y) == kTokenColor) return true;
-        return false;
-      },
+      [](const PresentedFrame& f) { return FindToken(f).has_value(); },
       [](const PresentedFrame& f) {  // the pointer sprite: the clicker aims at a hole's centre
-        for (int hole = 0; hole < 10; ++hole) {
+        for (int hole = 0; hole < expected::kHoles; ++hole) {
           std::uint32_t c = f.Pixel(HoleX(hole) + 5, HoleY(hole));
           if (c == kPointerUp || c == kPointerDown) return true;
         }
@@ -142,24 +133,39 @@ std::vector<std::function<bool(const PresentedFrame&)>> LayerProbes() {
   };
 }
 
+// The sounds of a run played before frame `stop`, as they would be numbered with the sound
+// in slot `missing` (if any) not loaded: its plays gone, the later sounds one lower.
+std::vector<std::tuple<int, int, int>> Plays(const std::vector<SoundPlayed>& sounds, int stop, int missing = -1) {
+  std::vector<std::tuple<int, int, int>> plays;
+  for (const SoundPlayed& s : sounds)
+    if (s.frame < stop && s.sound != missing)
+      plays.emplace_back(s.frame, missing >= 0 && s.sound > missing ? s.sound - 1 : s.sound, s.voice);
+  return plays;
+}
+
 // Every file missing in turn: one warning naming it, the round playing on, and only that
-// file's part missing from the picture (or the hit sound from the sound). Each run lasts
-// until every part had shown in a round with all the files.
+// file's part missing from the picture, or that sound's plays from the sound. Each run lasts
+// until every part had shown and every sound played in a round with all the files.
 TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
   AssetDir assets;
   Outcome whole = Play(Clicking, LayerProbes());
   ASSERT_EQ(whole.exitCode, 0);
   ASSERT_EQ(whole.err, "");
+  ASSERT_EQ(static_cast<int>(whole.probed.size()), expected::kPictureCount);
   for (size_t i = 0; i < whole.probed.size(); ++i) ASSERT_GE(whole.probed[i], 0) << kFiles[i] << " never seen";
-  ASSERT_GT(whole.sounds, 0);
-  const int stop = *std::max_element(whole.probed.begin(), whole.probed.end()) + 1;
+  int stop = *std::max_element(whole.probed.begin(), whole.probed.end()) + 1;
+  for (int slot = 0; slot < expected::kSoundCount; ++slot) {
+    auto played = std::find_if(whole.sounds.begin(), whole.sounds.end(), [&](auto& s) { return s.sound == slot; });
+    ASSERT_NE(played, whole.sounds.end()) << expected::kSounds[slot].file << " never played";
+    stop = std::max(stop, played->frame + 1);
+  }
   auto clickingUntilStop = [&](int frame, int inactiveChecks, const Clicker& c) {
     ScriptedInput in = Clicking(frame, inactiveChecks, c);
     in.close = frame >= stop;
     return in;
   };
 
-  for (int missing = 0; missing < static_cast<int>(std::size(kFiles)); ++missing) {
+  for (int missing = 0; missing < static_cast<int>(kFiles.size()); ++missing) {
     SCOPED_TRACE(kFiles[missing]);
     std::string path = assets.Path(kFiles[missing]);
     std::string saved = path + ".saved";
@@ -169,13 +175,19 @@ TEST(MissingAsset, EachFileInTurnCostsOnlyWhatItDraws) {
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Lines(run.err), 1) << run.err;
-    std::string kind = missing >= kPictureFiles ? "sound" : "image";
+    std::string kind = IsPicture(missing) ? "image" : "sound";
     EXPECT_EQ(run.err.rfind("quibbet: warning: cannot load " + kind + " ./tool/" + kFiles[missing] + ": no such file", 0),
               0u)
         << run.err;
     EXPECT_EQ(run.frames, stop) << "the round played on";
     for (size_t p = 0; p < run.probed.size(); ++p) EXPECT_EQ(run.probed[p] >= 0, static_cast<int>(p) != missing) << kFiles[p];
-    EXPECT_EQ(run.sounds > 0, missing != kHitSoundFile);
+    if (IsPicture(missing)) {  // every sound still plays (the clicker plays on as it sees fit)
+      for (int slot = 0; slot < expected::kSoundCount; ++slot)
+        EXPECT_TRUE(std::any_of(run.sounds.begin(), run.sounds.end(), [&](auto& s) { return s.sound == slot; }))
+            << expected::kSounds[slot].file;
+    } else {  // the same plays, but none of the missing sound
+      EXPECT_EQ(Plays(run.sounds, stop), Plays(whole.sounds, stop, missing - expected::kPictureCount));
+    }
   }
 }
 
@@ -229,13 +241,13 @@ TEST(DamagedAsset, EveryFileEveryDamageIsOneWarning) {
   };
   constexpr int kZFrame = kLeadInFrames + 10;
   AssetDir assets;
-  for (const char* file : kFiles) {
+  for (const std::string& file : kFiles) {
     std::string path = assets.Path(file);
     std::vector<std::uint8_t> good(std::filesystem::file_size(path));
     std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(good.data()), good.size());
-    bool isWav = std::string(file).ends_with(".wav");
+    bool isWav = file.ends_with(".wav");
     for (const Damage& damage : damages) {
-      SCOPED_TRACE(std::string(file) + " " + damage.what);
+      SCOPED_TRACE(file + " " + damage.what);
       damage.apply(path, good, isWav);
       Outcome run = Play([](int frame, int, const Clicker& c) {
         ScriptedInput in = c.Input(frame);

@@ -1,50 +1,47 @@
-// What the tests share: the hole layout and the kinds' worth as the tests expect them
-// (their own copies, not the game's), the files the game loads, small hand-made asset files
+// What the tests share besides their expectations (expected.h): small hand-made asset files
 // in flat colours that make every layer of a frame recognisable by a pixel, a temporary
-// folder that becomes the working directory, and a copy of a presented frame.
+// folder that becomes the working directory, the platform started headless for drawing by
+// hand, a whole round run headless, and readers of a presented frame: a copy of it, what
+// stands in a hole, where the token is.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "platform/headless.h"
 #include "shell/game_state.h"
 
 namespace fixture {
 
-// The hole layout, hole 0 to 9, and a point well inside hole i's target box.
-constexpr int kAnax[10] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[10] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-constexpr int HoleX(int i) { return kAnax[i] + 69; }
-constexpr int HoleY(int i) { return kAnay[i] + 74; }
-
-// What a hit on each kind 0..7 is worth: points and power in normal play, points in
-// rapid-hit mode.
-struct Worth {
-  int points, power, rapidPoints;
-};
-constexpr Worth kWorth[8] = {{0, 0, 0}, {3, 6, 3}, {3, 3, 1}, {2, 2, 1}, {2, 2, 1}, {1, 12, 1}, {1, 1, 1}, {-1, 0, -1}};
+using expected::HoleX, expected::HoleY;
 
 // A whole round without rapid-hit mode, in frames.
-constexpr int kRoundFrames = kLeadInFrames + kRoundSeconds * kFramesPerSecond + kEndFrames;
+constexpr int kRoundFrames = kLeadInFrames + expected::kRoundSeconds * kFramesPerSecond + kEndFrames;
 
-// The clock as the HUD shows it before play, in play's first frame, and from its end on.
-constexpr const char* kClockAtStart = "残り60秒00";
-constexpr const char* kClockInPlay = "残り59秒98";
-constexpr const char* kClockAtEnd = "残り00秒00";
-
-// The files the game loads from ./tool/: the nine pictures in load order, then the sounds.
-constexpr const char* kAssetFiles[] = {"haikei.bmp", "ana.bmp",   "start.bmp", "haiten.bmp", "ami.bmp",
-                                       "pwaku.bmp",  "powar.bmp", "renda.bmp", "carsol.bmp", "se01.wav"};
-constexpr int kPictureFiles = 9;
-constexpr int kHitSoundFile = kPictureFiles;
+// The clock as the HUD shows it: whole seconds and hundredths of a second, two digits each.
+inline std::string ClockText(int seconds, int frames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "残り%02d秒%02d", seconds, frames * 100 / kFramesPerSecond);
+  return text;
+}
+// The clock after `ticks` frames of play.
+inline std::string ClockAfter(int ticks) {
+  int left = expected::kRoundSeconds * kFramesPerSecond - ticks;
+  return ClockText(left / kFramesPerSecond, left % kFramesPerSecond);
+}
+// Before play, in play's first frame, and from its end on.
+inline const std::string kClockAtStart = ClockAfter(0);
+inline const std::string kClockInPlay = ClockAfter(1);
+inline const std::string kClockAtEnd = ClockText(0, 0);
 
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 constexpr std::uint32_t kBackgroundColor = 0x203020;
@@ -72,8 +69,10 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
+using Pixels = std::function<std::uint32_t(int x, int y)>;
+
 // A 24-bit uncompressed BMP; `pixel` gives 0xRRGGBB for each point.
-inline std::vector<std::uint8_t> Bmp(int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
+inline std::vector<std::uint8_t> Bmp(int w, int h, const Pixels& pixel) {
   int row = (w * 3 + 3) & ~3;
   std::vector<std::uint8_t> out{'B', 'M'};
   Put32(out, 54 + row * h);
@@ -115,10 +114,6 @@ inline std::vector<std::uint8_t> Wav(int samples, std::int16_t level = 0) {
   return out;
 }
 
-inline void WriteBmp(const std::filesystem::path& path, int w, int h,
-                     const std::function<std::uint32_t(int, int)>& pixel) {
-  WriteFile(path, Bmp(w, h, pixel));
-}
 inline void WriteWav(const std::filesystem::path& path) { WriteFile(path, Wav(441)); }
 
 // A fresh directory under the system's temporary directory, removed with the object.
@@ -140,26 +135,26 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-using Pixels = std::function<std::uint32_t(int x, int y)>;
-
-// One picture per file the game loads, in load order.
+// One picture for each file the game loads, in load order.
 struct Pictures {
-  Pixels pixels[kPictureFiles];
+  Pixels pixels[expected::kPictureCount];
 };
 
 // Every layer in its own flat colour, so that one pixel tells which layer shows there.
 inline Pictures LayerPictures() {
-  return {{
-      [](int, int) { return kBackgroundColor; },
-      [](int x, int) { return HoleColor(x / 138); },
-      [](int, int y) { return BannerColor(y / 200); },
-      [](int, int) { return kLegendColor; },
-      [](int, int) { return kHighlightColor; },
-      [](int x, int y) { return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor; },
-      [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; },
-      [](int, int) { return kTokenColor; },
-      [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; },
-  }};
+  Pictures p;
+  p.pixels[kBackground] = [](int, int) { return kBackgroundColor; };
+  p.pixels[kHoleSheet] = [](int x, int) { return HoleColor(x / expected::kCell); };
+  p.pixels[kBannerSheet] = [](int, int y) { return BannerColor(y / 200); };
+  p.pixels[kLegend] = [](int, int) { return kLegendColor; };
+  p.pixels[kHighlight] = [](int, int) { return kHighlightColor; };
+  p.pixels[kGaugeFrame] = [](int x, int y) {
+    return x >= 3 && x < 243 && y >= 3 && y < 23 ? kMagenta : kGaugeFrameColor;
+  };
+  p.pixels[kGaugeBar] = [](int, int y) { return y < 20 ? kBarNormal : kBarRapid; };
+  p.pixels[kToken] = [](int, int) { return kTokenColor; };
+  p.pixels[kPointer] = [](int x, int) { return x < 26 ? kPointerUp : kPointerDown; };
+  return p;
 }
 
 // For a player that reads frames: the legend, highlight, gauge frame and pointer are
@@ -168,29 +163,114 @@ inline Pictures LayerPictures() {
 inline Pictures ReadablePictures() {
   Pictures p = LayerPictures();
   auto clear = [](int, int) { return kMagenta; };
-  p.pixels[2] = [](int x, int y) { return x < 10 && y % 200 < 10 ? BannerColor(y / 200) : kMagenta; };
-  p.pixels[3] = p.pixels[4] = p.pixels[5] = p.pixels[8] = clear;
+  p.pixels[kBannerSheet] = [](int x, int y) { return x < 10 && y % 200 < 10 ? BannerColor(y / 200) : kMagenta; };
+  p.pixels[kLegend] = p.pixels[kHighlight] = p.pixels[kGaugeFrame] = p.pixels[kPointer] = clear;
   return p;
 }
 
-// A temporary working directory holding tool/ with the files the game loads.
+// A temporary working directory holding tool/ with the files the game loads, of the sizes
+// the tests expect.
 class AssetDir {
  public:
   explicit AssetDir(const Pictures& pictures = LayerPictures()) {
-    constexpr int kSize[kPictureFiles][2] = {{800, 600}, {138 * 8, 138}, {640, 1000}, {110, 150}, {144, 116},
-                                             {246, 26},  {240, 40},      {28, 34},    {52, 26}};
-    for (int i = 0; i < kPictureFiles; ++i) WriteBmp(Path(kAssetFiles[i]), kSize[i][0], kSize[i][1], pictures.pixels[i]);
-    for (int i = kPictureFiles; i < static_cast<int>(std::size(kAssetFiles)); ++i) WriteWav(Path(kAssetFiles[i]));
+    for (int i = 0; i < expected::kPictureCount; ++i) {
+      const expected::Picture& picture = expected::kPictures[i];
+      WriteFile(Path(picture.file), Bmp(picture.width, picture.height, pictures.pixels[i]));
+    }
+    for (const expected::Sound& sound : expected::kSounds) WriteWav(Path(sound.file));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
   }
   ~AssetDir() { std::filesystem::current_path(previous_); }
   std::string Path(const std::string& name) const { return (dir_.path() / "tool" / name).string(); }
+  // Writes a picture of its own into tool/ and loads it.
+  int LoadPicture(const std::string& name, int w, int h, const Pixels& pixel) const {
+    WriteFile(Path(name), Bmp(w, h, pixel));
+    return LoadImage(Path(name).c_str());
+  }
 
  private:
   TempDir dir_{"quibbet-test"};
   std::filesystem::path previous_;
 };
+
+// The platform started headless on the game's 800 x 600 screen with magenta transparent,
+// for drawing by hand; shut down with the object.
+class HeadlessPlatform {
+ public:
+  explicit HeadlessPlatform(HeadlessConfig config) {
+    SetScreenMode(800, 600, 32, kFramesPerSecond);
+    UseHeadlessBackend(std::move(config));
+    started_ = InitPlatform() == 0;
+    SetTransparentColor(255, 0, 255);
+  }
+  ~HeadlessPlatform() {
+    ShutDownPlatform();
+    UseWindowBackend();
+  }
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+// What a run of WinMain came to.
+struct Round {
+  int exitCode = -2;
+  int frames = 0;
+  std::vector<SoundPlayed> sounds;
+};
+
+// Runs WinMain once on the headless backend in the working directory.
+inline Round RunRound(HeadlessConfig config) {
+  UseHeadlessBackend(std::move(config));
+  Round round;
+  round.exitCode = WinMain(nullptr, nullptr, nullptr, 0);
+  round.frames = HeadlessFrameCount();
+  round.sounds = HeadlessSounds();
+  UseWindowBackend();
+  return round;
+}
+
+// The plays of one of the game's sounds. The game loads its sounds in slot order and the
+// platform numbers them from 0 as they load, so with every file there a sound's number is
+// its slot.
+inline std::vector<SoundPlayed> PlaysOf(const std::vector<SoundPlayed>& sounds, SoundSlot slot) {
+  std::vector<SoundPlayed> plays;
+  for (const SoundPlayed& s : sounds)
+    if (s.sound == slot) plays.push_back(s);
+  return plays;
+}
+
+// The kind standing in a hole of a frame drawn from the fixture pictures, or -1 where
+// something covers it. Two opposite corners of the cell are looked at: neither the token
+// nor the pointer can cover both.
+inline int KindIn(const PresentedFrame& f, int hole) {
+  for (int corner : {20, expected::kCell - 21}) {
+    std::uint32_t colour = f.Pixel(expected::kHoleX[hole] + corner, expected::kHoleY[hole] + corner);
+    for (int kind = 0; kind < expected::kKindCount; ++kind)
+      if (colour == HoleColor(kind)) return kind;
+  }
+  return -1;
+}
+
+// The top left of the token where a frame drawn from the fixture pictures shows it.
+struct Place {
+  int x, y;
+};
+inline std::optional<Place> FindToken(const PresentedFrame& f) {
+  for (int y = 0; y < 600; y += 16) {  // less than its height: no row of it is missed
+    for (int x = 0; x < 800; ++x) {
+      if (f.Pixel(x, y) != kTokenColor) continue;
+      while (x > 0 && f.Pixel(x - 1, y) == kTokenColor) --x;
+      while (y > 0 && f.Pixel(x, y - 1) == kTokenColor) --y;
+      return Place{x, y};
+    }
+  }
+  return std::nullopt;
+}
 
 // A copy of a presented frame, kept past the flip.
 struct FrameCopy {

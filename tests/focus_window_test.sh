@@ -48,12 +48,12 @@ resumed=$(date +%s)
 clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once active again"
 echo "inactive for $((resumed - paused)) s, the window unchanged throughout"
 
-# The round is 68 s of frames; paused, the game must still be running at 68 s plus most
-# of the pause. (A slow machine only makes it later.)
-while [ $(($(date +%s) - start)) -lt $((68 + resumed - paused - 3)) ]; do sleep 0.5; done
-kill -0 "$GAME_PID" 2>/dev/null || fail "the round ended before 68 s plus the pause"
-wait_game 150
+# Paused, the game must still be running at the round's length plus most of the pause.
+# (A slow machine only makes it later.)
+while [ $(($(date +%s) - start)) -lt $((ROUND_SECONDS + resumed - paused - 3)) ]; do sleep 0.5; done
+kill -0 "$GAME_PID" 2>/dev/null || fail "the round ended before $ROUND_SECONDS s plus the pause"
+wait_game $((ROUND_SECONDS + 82))
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
-echo "round length: $(($(date +%s) - start)) s with a pause of $((resumed - paused)) s (68 s without)"
+echo "round length: $(($(date +%s) - start)) s with a pause of $((resumed - paused)) s ($ROUND_SECONDS s without)"
 echo "PASS"

@@ -22,12 +22,6 @@ struct Frame {
   std::uint32_t pointerUp = 0, pointerDown = 0;  // where each sprite cell would show
 };
 
-int KindAt(const PresentedFrame& f, int x, int y) {
-  for (int k = 0; k < 8; ++k)
-    if (f.Pixel(x, y) == HoleColor(k)) return k;
-  return -1;
-}
-
 struct Press {
   int frame, hole;
 };
@@ -49,9 +43,9 @@ struct Script {
     } else if (static_cast<int>(frames.size()) == frame && frame < kLeadInFrames + 1200) {
       in.x = 20, in.y = 580;
       bool pressedLast = !presses.empty() && presses.back().frame == frame - 1;
-      for (int i = 0; i < 10 && !pressedLast; ++i) {
+      for (int i = 0; i < expected::kHoles && !pressedLast; ++i) {
         int kind = frames.back().kinds[i];
-        if (kind >= 1 && kind <= 6) {
+        if (kind > 0 && kind != expected::kBomb) {
           in.x = HoleX(i), in.y = HoleY(i), in.buttons = 1;
           presses.push_back({frame, i});
           break;
@@ -64,10 +58,7 @@ struct Script {
 
   void Watch(const PresentedFrame& f) {
     Frame seen;
-    for (int i = 0; i < 10; ++i) {
-      int kind = KindAt(f, kAnax[i] + 5, kAnay[i] + 5);
-      seen.kinds.push_back(kind >= 0 ? kind : KindAt(f, kAnax[i] + 130, kAnay[i] + 130));
-    }
+    for (int i = 0; i < expected::kHoles; ++i) seen.kinds.push_back(KindIn(f, i));
     for (const DrawnText& t : f.texts)
       if (t.x == 580 && t.y == 25) std::sscanf(t.text.c_str() + std::strlen("現在"), "%d", &seen.score);
     const ScriptedInput& in = inputs[f.index];
@@ -93,9 +84,9 @@ TEST(InputToScreen, WhatIsSampledInAFrameShowsInThatFrame) {
     return in;
   };
   config.onFlip = [](const PresentedFrame& f) { g_script->Watch(f); };
-  UseHeadlessBackend(config);
-  ASSERT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  Round round = RunRound(config);
   g_script = nullptr;
+  ASSERT_EQ(round.exitCode, 0);
 
   // The pointer sprite, and its pressed cell, where this frame's sample put them.
   for (int f = 0; f < kLeadInFrames; ++f) {
@@ -110,7 +101,7 @@ TEST(InputToScreen, WhatIsSampledInAFrameShowsInThatFrame) {
   // A press on a target empties the hole, scores and sounds in its own frame; nothing
   // about it arrives a frame later.
   std::map<int, int> soundFrames;
-  for (const SoundPlayed& s : HeadlessSounds()) ++soundFrames[s.frame];
+  for (const SoundPlayed& s : PlaysOf(round.sounds, kHitSound)) ++soundFrames[s.frame];
   int hits = 0;
   for (const Press& p : script.presses) {
     ASSERT_LT(p.frame + 1, static_cast<int>(script.frames.size()));

@@ -14,14 +14,11 @@ make_deb
 echo "$DEB"
 
 echo "== contents"
+assets=$(cmake -P "$PROJECT_ROOT/cmake/AssetFiles.cmake")  # the files the game loads
 expected="usr/games/quibbet usr/lib/games/quibbet/quibbet
 usr/share/applications/quibbet.desktop
 usr/share/doc/quibbet/changelog.gz usr/share/doc/quibbet/copyright
-usr/share/games/quibbet/tool/ami.bmp usr/share/games/quibbet/tool/ana.bmp
-usr/share/games/quibbet/tool/carsol.bmp usr/share/games/quibbet/tool/haikei.bmp
-usr/share/games/quibbet/tool/haiten.bmp usr/share/games/quibbet/tool/powar.bmp
-usr/share/games/quibbet/tool/pwaku.bmp usr/share/games/quibbet/tool/renda.bmp
-usr/share/games/quibbet/tool/se01.wav usr/share/games/quibbet/tool/start.bmp
+$(printf 'usr/share/games/quibbet/tool/%s\n' $assets)
 usr/share/icons/hicolor/16x16/apps/quibbet.png usr/share/icons/hicolor/32x32/apps/quibbet.png
 usr/share/icons/hicolor/48x48/apps/quibbet.png usr/share/icons/hicolor/64x64/apps/quibbet.png
 usr/share/icons/hicolor/128x128/apps/quibbet.png usr/share/icons/hicolor/256x256/apps/quibbet.png
@@ -30,9 +27,9 @@ files=$(dpkg-deb --fsys-tarfile "$DEB" | tar -t | grep -v '/$' | sed 's|^\./||' 
 [ "$files" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" ] || fail "the package holds: $files"
 dpkg-deb -x "$DEB" "$WORK/root"
 R=$WORK/root
-# The pictures and the sound are the project's own, byte for byte; so are the icons.
-for f in "$PROJECT_ROOT"/tool/*.bmp "$PROJECT_ROOT"/tool/se01.wav; do
-  cmp -s "$f" "$R/usr/share/games/quibbet/tool/${f##*/}" || fail "${f##*/} differs from tool/"
+# The pictures and the sounds are the project's own, byte for byte; so are the icons.
+for name in $assets; do
+  cmp -s "$PROJECT_ROOT/tool/$name" "$R/usr/share/games/quibbet/tool/$name" || fail "$name differs from tool/"
 done
 for size in 16 32 48 64 128 256; do
   icon=$R/usr/share/icons/hicolor/${size}x$size/apps/quibbet.png

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "expected.h"
 #include "platform/headless.h"
 #include "render/draw_frame.h"
 #include "shell/game_state.h"
@@ -39,12 +40,6 @@ inline Scene SceneAt(int f) {
   return s;
 }
 
-inline const char* kFiles[kImages] = {"./tool/haikei.bmp", "./tool/ana.bmp",   "./tool/start.bmp",
-                               "./tool/haiten.bmp", "./tool/ami.bmp",   "./tool/pwaku.bmp",
-                               "./tool/powar.bmp",  "./tool/renda.bmp", "./tool/carsol.bmp"};
-constexpr int kAnax[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kAnay[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
-
 inline int graph[kImages];
 inline Color white;
 
@@ -54,14 +49,14 @@ inline bool Start(const char* title) {
   if (InitPlatform() == -1) return false;
   SetTransparentColor(255, 0, 255);
   white = ColorValue(255, 255, 255);
-  for (int i = 0; i < kImages; ++i) graph[i] = LoadImage(kFiles[i]);
+  for (const ImageFile& file : kImageFiles) graph[file.slot] = LoadImage(file.path);
   return true;
 }
 
 inline void Draw(int f) {
   Scene s = SceneAt(f);
-  DrawFrame(s.mint, graph, s.ana, kAnax, kAnay, s.ami, s.point, s.nmal, s.pwar, s.kx, s.ky, s.mx, s.my, s.ki,
-            white);
+  DrawFrame(s.mint, graph, s.ana, expected::kHoleX, expected::kHoleY, s.ami, s.point, s.nmal, s.pwar, s.kx, s.ky,
+            s.mx, s.my, s.ki, white);
 }
 
 // Frames 0 to kFrames - 1 drawn whole on the headless backend, kept at the frames in

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct Seen {
   std::string time;
   int score = 0;
   bool scoreShown = false;
-  int kinds[10];      // -1 where the hole cannot be read
+  int kinds[expected::kHoles];  // -1 where the hole cannot be read
   int bar = 0;        // gauge bar width in pixels
   bool barRapid = false;
   int banner = -1;    // lead-in banner frame showing, -1 for none
@@ -33,12 +34,6 @@ struct Seen {
   bool token = false;
   int tokenX = 0, tokenY = 0;
 };
-
-inline int KindOf(std::uint32_t colour) {
-  for (int k = 0; k < 8; ++k)
-    if (colour == HoleColor(k)) return k;
-  return -1;
-}
 
 inline Seen Read(const PresentedFrame& f) {
   Seen s;
@@ -48,10 +43,7 @@ inline Seen Read(const PresentedFrame& f) {
       s.scoreShown = std::sscanf(t.text.c_str() + std::strlen("現在"), "%d", &s.score) == 1;
     }
   }
-  for (int i = 0; i < 10; ++i) {  // two corners of the cell: the token cannot cover both
-    s.kinds[i] = KindOf(f.Pixel(kAnax[i] + 20, kAnay[i] + 20));
-    if (s.kinds[i] < 0) s.kinds[i] = KindOf(f.Pixel(kAnax[i] + 117, kAnay[i] + 117));
-  }
+  for (int i = 0; i < expected::kHoles; ++i) s.kinds[i] = KindIn(f, i);
   std::uint32_t barColour = f.Pixel(113, 13);
   if (barColour == kBarNormal || barColour == kBarRapid) {
     s.barRapid = barColour == kBarRapid;
@@ -60,17 +52,10 @@ inline Seen Read(const PresentedFrame& f) {
   for (int k = 0; k < 4; ++k)
     if (f.Pixel(84, 4) == BannerColor(k)) s.banner = k;
   s.endBanner = f.Pixel(84, 204) == BannerColor(4);
-  for (int y = 0; y < 600 && !s.token; y += 17) {
-    for (int x = 0; x < 800; ++x) {
-      if (f.Pixel(x, y) != kTokenColor) continue;
-      int left = x, top = y;
-      while (left > 0 && f.Pixel(left - 1, y) == kTokenColor) --left;
-      while (top > 0 && f.Pixel(left, top - 1) == kTokenColor) --top;
-      s.token = true;
-      s.tokenX = left;
-      s.tokenY = top;
-      break;
-    }
+  if (std::optional<Place> token = FindToken(f)) {
+    s.token = true;
+    s.tokenX = token->x;
+    s.tokenY = token->y;
   }
   return s;
 }
@@ -93,7 +78,7 @@ class Player {
   void Watch(const PresentedFrame& f) {
     Seen s = Read(f);
     int n = static_cast<int>(seen.size());
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < expected::kHoles; ++i)
       if (n == 0 || s.kinds[i] != seen.back().kinds[i]) appeared_[i] = n;
     bool rapid = Playing(s) && n > 0 && s.time == seen.back().time;
     if (rapid && !rapid_) ++modes_, rapidHits_ = 0;
@@ -115,7 +100,7 @@ class Player {
   int hole_ = -1;
   ScriptedInput last_;
   int tokenSeenAt_ = 0, tokenX_ = 0, tokenY_ = 0;
-  int appeared_[10] = {};
+  int appeared_[expected::kHoles] = {};
   bool rapid_ = false;
   int modes_ = 0, rapidHits_ = 0;
 
@@ -130,7 +115,7 @@ class Player {
   ScriptedInput AimAt(int hole) {
     step_ = kAimed;
     hole_ = hole;
-    return At(kAnax[hole] + 69, kAnay[hole] + 74, 0);
+    return At(HoleX(hole), HoleY(hole), 0);
   }
 
   ScriptedInput Decide(int frame) {
@@ -166,8 +151,8 @@ class Player {
       if (modes_ <= 1 && rapidHits_ >= 12) return At(20, 580, 0);  // let the gauge run out
       int want7 = modes_ >= 2 && rapidHits_ >= 5;
       int pick = -1;
-      for (int i = 0; i < 10; ++i) {
-        bool wanted = want7 ? now.kinds[i] == 7 : now.kinds[i] == 1 || now.kinds[i] == 5;
+      for (int i = 0; i < expected::kHoles; ++i) {
+        bool wanted = want7 ? now.kinds[i] == expected::kBomb : now.kinds[i] == 1 || now.kinds[i] == 5;
         if (wanted && (pick < 0 || appeared_[i] > appeared_[pick])) pick = i;
       }
       return pick < 0 ? At(20, 580, 0) : AimAt(pick);
@@ -180,9 +165,9 @@ class Player {
       tokenY_ = now.tokenY;
       return At(20, 580, 1);
     }
-    int pick = -1;  // the freshest target, never kind 7
-    for (int i = 0; i < 10; ++i) {
-      if (now.kinds[i] >= 1 && now.kinds[i] <= 6 && (pick < 0 || appeared_[i] > appeared_[pick])) pick = i;
+    int pick = -1;  // the freshest target, never the bomb
+    for (int i = 0; i < expected::kHoles; ++i) {
+      if (now.kinds[i] > 0 && now.kinds[i] != expected::kBomb && (pick < 0 || appeared_[i] > appeared_[pick])) pick = i;
     }
     return pick < 0 ? At(last_.x, last_.y, 0) : AimAt(pick);
   }
@@ -195,16 +180,16 @@ struct Demo {
   int frames = 0;
 };
 
-inline Demo RecordDemo(long long seed) {
+inline Demo RecordDemo(long long seed, Round* round = nullptr) {
   AssetDir assets(ReadablePictures());
   Demo demo;
   HeadlessConfig config;
   config.calendarTime = seed;
   config.input = [&demo](int frame, int) { return demo.player.Input(frame); };
   config.onFlip = [&demo](const PresentedFrame& f) { demo.player.Watch(f); };
-  UseHeadlessBackend(config);
-  WinMain(nullptr, nullptr, nullptr, 0);
-  demo.frames = HeadlessFrameCount();
+  Round played = RunRound(config);
+  demo.frames = played.frames;
+  if (round) *round = played;
   return demo;
 }
 
@@ -220,9 +205,7 @@ inline int PlayDemo(const Demo& demo, long long seed, std::function<void(const P
   };
   config.onFlip = std::move(onFlip);
   config.composeWhole = composeWhole;
-  UseHeadlessBackend(config);
-  WinMain(nullptr, nullptr, nullptr, 0);
-  return HeadlessFrameCount();
+  return RunRound(config).frames;
 }
 
 }  // namespace replay

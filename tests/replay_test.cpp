@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,26 +17,17 @@
 namespace {
 
 using namespace replay;
-
-Player* g_player = nullptr;
+using expected::kKindTable;
 
 TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
-  fixture::AssetDir assets(fixture::ReadablePictures());
+  Round round;
+  const Demo demo = RecordDemo(1700000000, &round);
+  const Player& player = demo.player;
 
-  Player player;
-  g_player = &player;
-  HeadlessConfig config;
-  config.calendarTime = 1700000000;
-  config.input = [](int frame, int) { return g_player->Input(frame); };
-  config.onFlip = [](const PresentedFrame& f) { g_player->Watch(f); };
-  UseHeadlessBackend(config);
-  int exitCode = WinMain(nullptr, nullptr, nullptr, 0);
-  g_player = nullptr;
-
-  ASSERT_EQ(exitCode, 0);
+  ASSERT_EQ(round.exitCode, 0);
   const std::vector<Seen>& seen = player.seen;
   const int frames = static_cast<int>(seen.size());
-  ASSERT_EQ(frames, HeadlessFrameCount());
+  ASSERT_EQ(frames, round.frames);
   for (const Seen& s : seen) {
     ASSERT_TRUE(s.scoreShown);
     for (int k : s.kinds) ASSERT_GE(k, 0);
@@ -59,13 +51,22 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   int gauge = 0, score = 0, hits = 0, normalHits = 0, misses = 0, rapidFrames = 0;
   std::vector<int> hitFrames, modeLengths, modeEndings;  // endings: 7, or 0 for drained
   int modeStart = -1, lastRapidHit = -1, gaugeFullAt = -1;
+  bool filled[expected::kHoles] = {};  // in the current rapid-hit mode's first second
   for (int f = kLeadInFrames; f <= firstEnd; ++f) {
     const Seen& s = seen[f];
     bool rapid = f > kLeadInFrames && s.time == seen[f - 1].time && f != firstEnd;
     bool ended = false;
     if (rapid) {
       ++rapidFrames;
-      if (modeStart < 0) modeStart = f;
+      if (modeStart < 0) modeStart = f, std::fill(std::begin(filled), std::end(filled), false);
+      // Every hole's rapid-hit timer, whatever it holds, brings up a target within a second.
+      if (f - modeStart < kFramesPerSecond) {
+        for (int i = 0; i < expected::kHoles; ++i) filled[i] |= s.kinds[i] > 0;
+        if (f - modeStart == kFramesPerSecond - 1) {
+          ASSERT_EQ(std::count(std::begin(filled), std::end(filled), true), expected::kHoles)
+              << "holes that held a target in the second from frame " << modeStart;
+        }
+      }
       gauge -= 2;
       if (gauge < -5) ended = true, gauge = 0;
     }
@@ -82,20 +83,20 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
       hitFrames.push_back(f);
       ASSERT_EQ(s.kinds[press->second.hole], 0) << "hit target still shown in frame " << f;
       if (rapid) {
-        ASSERT_EQ(delta, kWorth[kind].rapidPoints) << "kind " << kind << " in frame " << f;
+        ASSERT_EQ(delta, kKindTable[kind].rapidPoints) << "kind " << kind << " in frame " << f;
         lastRapidHit = f;
-        if (kind == 7) {
+        if (kind == expected::kBomb) {
           gauge = 0;
           ended = true;
           modeEndings.push_back(7);
         } else {
-          gauge = 240;
+          gauge = expected::kFullGauge;
         }
       } else {
         ++normalHits;
-        ASSERT_EQ(delta, kWorth[kind].points) << "kind " << kind << " in frame " << f;
-        gauge = std::min(240, gauge + kWorth[kind].power);
-        if (gauge == 240 && gaugeFullAt < 0) gaugeFullAt = f;
+        ASSERT_EQ(delta, kKindTable[kind].points) << "kind " << kind << " in frame " << f;
+        gauge = std::min(expected::kFullGauge, gauge + kKindTable[kind].power);
+        if (gauge == expected::kFullGauge && gaugeFullAt < 0) gaugeFullAt = f;
       }
     }
     score += delta;
@@ -116,10 +117,8 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
         modeStart = -1;
         // The holes are emptied as the mode ends; the next frame shows only what the
         // pop-up slots put back, at most three.
-        int before = 0, after = 0;
-        for (int i = 0; i < 10; ++i) before += s.kinds[i] != 0, after += seen[f + 1].kinds[i] != 0;
-        ASSERT_GE(before, 4);
-        ASSERT_LE(after, 3);
+        const int* next = seen[f + 1].kinds;
+        ASSERT_LE(std::count_if(next, next + expected::kHoles, [](int k) { return k > 0; }), 3);
       }
     }
   }
@@ -140,20 +139,20 @@ TEST(Replay, ScriptedPlayerPlaysAWholeRound) {
   // The round as a whole.
   ASSERT_GE(modeLengths.size(), 1u);
   ASSERT_EQ(modeEndings[0], 0);
-  ASSERT_EQ(frames, kLeadInFrames + kRoundSeconds * kFramesPerSecond + rapidFrames + kEndFrames);
+  ASSERT_EQ(frames, fixture::kRoundFrames + rapidFrames);
   ASSERT_EQ(seen.back().score, score);
   for (int f = firstEnd + 1; f < frames; ++f) {  // the end phase changes nothing but the pointer
     ASSERT_EQ(seen[f].score, seen[firstEnd].score);
     ASSERT_EQ(seen[f].bar, seen[firstEnd].bar);
-    ASSERT_TRUE(std::equal(seen[f].kinds, seen[f].kinds + 10, seen[firstEnd].kinds));
+    ASSERT_TRUE(std::equal(std::begin(seen[f].kinds), std::end(seen[f].kinds), seen[firstEnd].kinds));
   }
 
-  // One hit sound per hit, in the hit's frame, on the three voices in turn.
-  const std::vector<SoundPlayed>& sounds = HeadlessSounds();
+  // One hit sound per hit, in the hit's frame, on its voices in turn.
+  const std::vector<SoundPlayed> sounds = PlaysOf(round.sounds, kHitSound);
   ASSERT_EQ(sounds.size(), hitFrames.size());
   for (size_t i = 0; i < sounds.size(); ++i) {
     ASSERT_EQ(sounds[i].frame, hitFrames[i]);
-    ASSERT_EQ(sounds[i].voice, static_cast<int>(i % 3));
+    ASSERT_EQ(sounds[i].voice, static_cast<int>(i % expected::kHitSoundWav.voices));
   }
 
   std::printf("round: %d frames, %d rapid-hit frames in %zu mode(s), %d hits (%d in normal play), %d misses, "

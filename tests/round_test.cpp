@@ -20,6 +20,7 @@ using namespace fixture;
 
 struct Observed {
   int frames = 0;
+  int counted = 0;  // as the platform counted them
   std::vector<std::string> timeLines, scoreLines;
   std::vector<std::uint32_t> bannerPixel;  // at (200, 100), above the holes, beside the legend
   std::set<std::string> characters;        // every one drawn, as UTF-8
@@ -36,7 +37,7 @@ std::vector<std::string> Characters(const std::string& text) {
 }
 
 // Runs one round; `input` scripts the player from the number of frames already shown.
-Observed RunRound(std::function<ScriptedInput(int, int)> input, int* exitCode) {
+Observed Watch(std::function<ScriptedInput(int, int)> input, int* exitCode) {
   Observed seen;
   HeadlessConfig config;
   config.input = std::move(input);
@@ -52,9 +53,9 @@ Observed RunRound(std::function<ScriptedInput(int, int)> input, int* exitCode) {
     seen.scoreLines.push_back(score);
     seen.bannerPixel.push_back(frame.Pixel(200, 100));
   };
-  UseHeadlessBackend(config);
-  *exitCode = WinMain(nullptr, nullptr, nullptr, 0);
-  UseWindowBackend();
+  Round round = RunRound(config);
+  *exitCode = round.exitCode;
+  seen.counted = round.frames;
   return seen;
 }
 
@@ -63,17 +64,27 @@ ScriptedInput Idle(int, int) { return {}; }
 TEST(Round, HasItsShapeClockAndBanners) {
   AssetDir assets;
   int exitCode = -2;
-  Observed seen = RunRound(Idle, &exitCode);
+  Observed seen = Watch(Idle, &exitCode);
   EXPECT_EQ(exitCode, 0);
-  constexpr int play = kLeadInFrames, end = kLeadInFrames + kRoundSeconds * kFramesPerSecond;
+  constexpr int play = kLeadInFrames, end = kRoundFrames - kEndFrames;
   ASSERT_EQ(seen.frames, kRoundFrames);
-  ASSERT_EQ(HeadlessFrameCount(), seen.frames);
+  ASSERT_EQ(seen.counted, seen.frames);
 
-  // Frame index -> time line, where the clock's record changes; a second is 60 frames.
+  // Frame index -> time line, where the clock's record changes: a second is 60 frames, and
+  // the clock shows seconds and hundredths, each with two digits.
   std::map<int, std::string> clock = {
-      {0, kClockAtStart},      {play - 1, kClockAtStart}, {play, kClockInPlay},        {play + 1, "残り59秒96"},
-      {play + 58, "残り59秒01"}, {play + 59, "残り59秒00"}, {play + 60, "残り58秒98"},  {play + 54 * 60 + 56, "残り05秒05"},
-      {play + 50 * 60 + 1, "残り09秒96"}, {end - 2, "残り00秒01"}, {end - 1, kClockAtEnd}, {seen.frames - 1, kClockAtEnd}};
+      {0, kClockAtStart},
+      {play - 1, kClockAtStart},
+      {play, kClockInPlay},
+      {play + 1, ClockText(expected::kRoundSeconds - 1, 58)},
+      {play + 58, ClockText(expected::kRoundSeconds - 1, 1)},
+      {play + 59, ClockText(expected::kRoundSeconds - 1, 0)},
+      {play + 60, ClockText(expected::kRoundSeconds - 2, 59)},
+      {end - 599, "残り09秒96"},  // 9 s 58 frames left
+      {end - 304, "残り05秒05"},  // 5 s 3 frames left
+      {end - 2, "残り00秒01"},
+      {end - 1, kClockAtEnd},
+      {seen.frames - 1, kClockAtEnd}};
   for (auto [frame, text] : clock) EXPECT_EQ(seen.timeLines[frame], text) << "frame " << frame;
   EXPECT_EQ(seen.scoreLines[0], "現在0点");
 
@@ -97,13 +108,13 @@ TEST(Round, DrawsExactlyTheGlyphsOfTheWebFont) {
   std::set<std::string> glyphs(listed.begin(), listed.end());
   AssetDir assets;
   int exitCode = -2;
-  EXPECT_EQ(RunRound(Idle, &exitCode).characters, glyphs);
+  EXPECT_EQ(Watch(Idle, &exitCode).characters, glyphs);
 }
 
 TEST(Round, ZHeldFromTheStartEndsWithoutAFrame) {
   AssetDir assets;
   int exitCode = -2;
-  Observed seen = RunRound([](int, int) { return ScriptedInput{.zHeld = true}; }, &exitCode);
+  Observed seen = Watch([](int, int) { return ScriptedInput{.zHeld = true}; }, &exitCode);
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(seen.frames, 0);
 }
@@ -128,7 +139,7 @@ TEST(Round, EarlyWaysOut) {
   AssetDir assets;
   for (const Case& c : cases) {
     int exitCode = -2;
-    Observed seen = RunRound([&](int frame, int) { return c.input(frame); }, &exitCode);
+    Observed seen = Watch([&](int frame, int) { return c.input(frame); }, &exitCode);
     EXPECT_EQ(exitCode, 0) << c.what;
     EXPECT_EQ(seen.frames, c.frames) << c.what;
   }
@@ -138,7 +149,7 @@ TEST(Round, PauseStopsEverythingAndResumesWhereItStopped) {
   AssetDir assets;
   int exitCode = -2;
   int pausedChecks = 0;
-  Observed seen = RunRound(
+  Observed seen = Watch(
       [&](int frame, int inactiveChecks) {
         ScriptedInput input;
         input.active = !(frame == 500 && inactiveChecks < 1000);
@@ -149,21 +160,18 @@ TEST(Round, PauseStopsEverythingAndResumesWhereItStopped) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(pausedChecks, 1000) << "the game waited in frame 500 through every check of the pause";
   EXPECT_EQ(seen.frames, kRoundFrames) << "no frame lost or added by the pause";
-  EXPECT_EQ(seen.timeLines[500], "残り54秒65");  // 321 ticks in: 54 s 39 frames left
+  EXPECT_EQ(seen.timeLines[500], ClockAfter(500 - kLeadInFrames + 1));
 }
 
 TEST(Round, PlatformThatCannotStartEndsTheProgramWithMinusOne) {
   AssetDir assets;
   HeadlessConfig config;
   config.failInit = true;
-  int frames = 0;
-  config.onFlip = [&](const PresentedFrame&) { ++frames; };
-  UseHeadlessBackend(config);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), -1);
+  Round round = RunRound(config);
   testing::internal::GetCapturedStderr();
-  UseWindowBackend();
-  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(round.exitCode, -1);
+  EXPECT_EQ(round.frames, 0);
 }
 
 TEST(Clock, TicksFramesThenSecondsAndRunsTheBannerCounterOn) {
@@ -188,18 +196,11 @@ TEST(Clock, TicksFramesThenSecondsAndRunsTheBannerCounterOn) {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHeadlessBackend({{}, [this](const PresentedFrame& f) { frame.Take(f); }});
-    SetScreenMode(800, 600, 16, kFramesPerSecond);  // the frame copied is the game's 800 x 600
-    ASSERT_EQ(InitPlatform(), 0);
-    SetTransparentColor(255, 0, 255);
-    for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
-    for (int i = 0; i < kHoles; ++i) g.anax[i] = kAnax[i], g.anay[i] = kAnay[i];
+    ASSERT_TRUE(platform.started());
+    for (const ImageFile& file : kImageFiles) g.graph[file.slot] = LoadImage(file.path);
+    for (int i = 0; i < kHoles; ++i) g.anax[i] = expected::kHoleX[i], g.anay[i] = expected::kHoleY[i];
     g.mint[2] = 30;
     g.white = ColorValue(255, 255, 255);
-  }
-  void TearDown() override {
-    ShutDownPlatform();
-    UseWindowBackend();
   }
   void Draw() {
     DrawFrame(g.mint, g.graph, g.ana, g.anax, g.anay, g.ami, g.point, g.nmal, g.pwar, g.kx, g.ky, g.mx, g.my, g.ki,
@@ -208,8 +209,9 @@ class Frame : public ::testing::Test {
   std::uint32_t At(int x, int y) const { return frame.At(x, y); }
 
   AssetDir assets;
-  GameState g;
   FrameCopy frame;
+  HeadlessPlatform platform{{{}, [this](const PresentedFrame& f) { frame.Take(f); }}};
+  GameState g;
 };
 
 // Each layer covers those drawn before it: a target in hole 0, the token flying over it,
@@ -278,22 +280,23 @@ TEST_F(Frame, TokenShowsOnlyWhileFlying) {
 }
 
 TEST_F(Frame, HighlightPointerAndHudText) {
-  g.ami = 5;  // hole 5 at (423, 288): the highlight shows only beside the cell
+  g.ami = 5;  // the highlight shows only beside the hole's cell
   g.point = -7;
   g.mx = 600;
   g.my = 100;
   Draw();
-  EXPECT_EQ(At(421, 350), kHighlightColor);
-  EXPECT_EQ(At(425, 350), HoleColor(0));
+  const int x5 = expected::kHoleX[5], y = expected::kHoleY[5] + 62;
+  EXPECT_EQ(At(x5 - 2, y), kHighlightColor);
+  EXPECT_EQ(At(x5 + 2, y), HoleColor(0));
   EXPECT_EQ(At(600, 89), kPointerUp) << "raised frame at (mx, my - 11)";
   g.ki = 3;
   Draw();
   EXPECT_EQ(At(598, 85), kPointerDown) << "striking frame at (mx - 2, my - 15)";
-  // The legend's rows show the kinds 1-2, 3-4, 5-6 and 7, labelled with their points.
+  // The legend's rows, each labelled with the points of the kinds it shows.
   std::vector<std::string> lines;
   for (const DrawnText& t : frame.texts) lines.push_back(t.text);
   std::vector<std::string> legend;
-  for (int kind : {1, 3, 5, 7}) legend.push_back(std::to_string(kWorth[kind].points));
+  for (int kind : expected::kLegendKinds) legend.push_back(std::to_string(expected::kKindTable[kind].points));
   legend.insert(legend.end(), {"残り30秒00", "現在-7点"});
   EXPECT_EQ(lines, legend);
   EXPECT_EQ(frame.texts[3].x, 83);

@@ -15,9 +15,9 @@
 
 namespace {
 
-using fixture::kAnax, fixture::kAnay, fixture::kWorth;
-constexpr auto CentreX = fixture::HoleX;
-constexpr auto CentreY = fixture::HoleY;
+using expected::kHoleX, expected::kHoleY, expected::kKindTable;
+constexpr auto CentreX = expected::HoleX;
+constexpr auto CentreY = expected::HoleY;
 
 ScriptedInput g_input;
 
@@ -29,9 +29,12 @@ class Rules : public ::testing::Test {
     config.input = [](int, int) { return g_input; };
     UseHeadlessBackend(config);
     ASSERT_EQ(InitPlatform(), 0);
-    fixture::WriteWav(dir_.path() / "hit.wav");
-    music_[0] = LoadSound((dir_.path() / "hit.wav").c_str(), 3);
-    ASSERT_GE(music_[0], 0);
+    for (const SoundFile& file : kSoundFiles) {
+      std::string path = (dir_.path() / std::to_string(file.slot)).string() + ".wav";
+      fixture::WriteWav(path);
+      music_[file.slot] = LoadSound(path.c_str(), file.voices);
+      ASSERT_GE(music_[file.slot], 0);
+    }
     srand(12345);
   }
   void TearDown() override { ShutDownPlatform(); }
@@ -45,7 +48,7 @@ class Rules : public ::testing::Test {
   }
 
   fixture::TempDir dir_{"quibbet-rules"};
-  int music_[1] = {-1};
+  int music_[kSounds] = {};
 };
 
 // ---- Pointer sampling and hole targeting ----
@@ -53,22 +56,25 @@ class Rules : public ::testing::Test {
 TEST_F(Rules, HoveredHoleBoxesHaveStrictEdges) {
   struct Case {
     int x, y, ami;
-  } cases[] = {
-      // hole 0 at (147, 150): box x 145..287, y 171..277
-      {144, 200, -1}, {145, 200, 0}, {287, 200, 0}, {288, 200, -1},
-      {200, 170, -1}, {200, 171, 0}, {200, 277, 0}, {200, 278, -1},
-      // hole 9 at (515, 426): box x 513..655, y 447..553
-      {512, 500, -1}, {513, 500, 9}, {655, 500, 9}, {656, 500, -1},
-      {600, 446, -1}, {600, 447, 9}, {600, 553, 9}, {600, 554, -1},
-      // the upper part of a cell is not in the box; nor is the gap between rows
-      {200, 160, -1}, {200, 290, -1},
+  };
+  std::vector<Case> cases = {
+      // the upper part of a cell is not in the box (hole 0's, and hole 4's by the row above)
+      {CentreX(0), kHoleY[0] + 10, -1}, {CentreX(4), kHoleY[4] + 2, -1},
       // outside the window
       {-1, 200, -1}, {-60, -60, -1}, {800, 300, -1}, {950, 700, -1}, {400, -1, -1}, {400, 600, -1},
   };
+  for (int hole : {0, 9}) {  // the first and last columns and rows are in, those beyond not
+    int left = kHoleX[hole] + expected::kFirstHitX, right = kHoleX[hole] + expected::kLastHitX;
+    int top = kHoleY[hole] + expected::kFirstHitY, bottom = kHoleY[hole] + expected::kLastHitY;
+    cases.insert(cases.end(), {{left - 1, CentreY(hole), -1}, {left, CentreY(hole), hole},
+                               {right, CentreY(hole), hole}, {right + 1, CentreY(hole), -1},
+                               {CentreX(hole), top - 1, -1}, {CentreX(hole), top, hole},
+                               {CentreX(hole), bottom, hole}, {CentreX(hole), bottom + 1, -1}});
+  }
   for (const Case& c : cases) {
     Mouse(c.x, c.y, 0);
     int ami = 5, mx = 0, my = 0;  // a stale hole must not survive
-    FindHoveredHole(kAnax, kAnay, &ami, &mx, &my);
+    FindHoveredHole(kHoleX, kHoleY, &ami, &mx, &my);
     EXPECT_EQ(ami, c.ami) << "pointer at " << c.x << ", " << c.y;
     EXPECT_EQ(mx, c.x);
     EXPECT_EQ(my, c.y);
@@ -76,7 +82,7 @@ TEST_F(Rules, HoveredHoleBoxesHaveStrictEdges) {
   for (int i = 0; i < 10; ++i) {
     Mouse(CentreX(i), CentreY(i), 0);
     int ami = -1, mx = 0, my = 0;
-    FindHoveredHole(kAnax, kAnay, &ami, &mx, &my);
+    FindHoveredHole(kHoleX, kHoleY, &ami, &mx, &my);
     EXPECT_EQ(ami, i);
   }
 }
@@ -101,8 +107,8 @@ TEST_F(Rules, SamplePointerCountsTheLeftButtonHeld) {
 // ---- Scoring in normal play ----
 
 TEST_F(Rules, HitScoresTheKindsPointsAndPower) {
-  for (int kind = 1; kind <= 7; ++kind) {
-    const fixture::Worth& k = kWorth[kind];
+  for (int kind = 1; kind < expected::kKindCount; ++kind) {
+    const expected::Kind& k = kKindTable[kind];
     int ana[10] = {};
     ana[4] = kind;
     ana[5] = 2;  // a neighbour that must stay
@@ -137,7 +143,7 @@ TEST_F(Rules, GaugeIsCappedAtFullAndScoreMayGoNegative) {
     int point = c.point, pwar = c.pwar, ki = 0;
     Mouse(CentreX(0), CentreY(0), 1);
     ScoreHit(&point, 0, ana, &ki, &pwar, music_);
-    EXPECT_EQ(point, c.point + kWorth[c.kind].points) << "kind " << c.kind << " from " << c.pwar;
+    EXPECT_EQ(point, c.point + kKindTable[c.kind].points) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(pwar, c.pwarAfter) << "kind " << c.kind << " from " << c.pwar;
   }
 }
@@ -166,7 +172,7 @@ TEST_F(Rules, OnlyAPressThatStartsOverATargetScores) {
   int n = 0;
   for (const Step& s : steps) {
     Mouse(s.hole < 0 ? 20 : CentreX(s.hole), s.hole < 0 ? 580 : CentreY(s.hole), s.buttons);
-    FindHoveredHole(kAnax, kAnay, &ami, &mx, &my);
+    FindHoveredHole(kHoleX, kHoleY, &ami, &mx, &my);
     ScoreHit(&point, ami, ana, &ki, &pwar, music_);
     EXPECT_EQ(point, s.point) << "step " << n;
     EXPECT_EQ(ki, s.ki) << "step " << n;
@@ -176,7 +182,7 @@ TEST_F(Rules, OnlyAPressThatStartsOverATargetScores) {
   EXPECT_EQ(HeadlessSounds().size(), 2u);
 }
 
-TEST_F(Rules, HitSoundUsesTheThreeVoicesInTurn) {
+TEST_F(Rules, HitSoundUsesItsVoicesInTurn) {
   int ana[10] = {1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
   int point = 0, pwar = 0, ki = 0;
   for (int hole = 0; hole < 5; ++hole) {
@@ -188,10 +194,9 @@ TEST_F(Rules, HitSoundUsesTheThreeVoicesInTurn) {
   }
   const std::vector<SoundPlayed>& sounds = HeadlessSounds();
   ASSERT_EQ(sounds.size(), 5u);
-  int voices[] = {0, 1, 2, 0, 1};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(sounds[i].sound, music_[0]);
-    EXPECT_EQ(sounds[i].voice, voices[i]);
+    EXPECT_EQ(sounds[i].sound, music_[kHitSound]);
+    EXPECT_EQ(sounds[i].voice, i % expected::kHitSoundWav.voices);
   }
 }
 
@@ -253,7 +258,9 @@ TEST_F(Rules, SlotsJoinAsTheRoundGoesOnAndPlaceAtOnce) {
   EXPECT_EQ(joined[0], 1);
   EXPECT_EQ(joined[1], 16);
   EXPECT_EQ(joined[2], 40);
-  EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+  std::set<int> everyKind;
+  for (int kind = 1; kind < expected::kKindCount; ++kind) everyKind.insert(kind);
+  EXPECT_EQ(kinds, everyKind);
 }
 
 TEST_F(Rules, SlotWaitsWhileEveryHoleIsOccupied) {
@@ -433,7 +440,7 @@ TEST_F(Rules, RapidHitScoresByKind) {
     r.std[6] = 5;
     size_t sounds = HeadlessSounds().size();
     r.Frame(music_);
-    EXPECT_EQ(r.point, 10 + kWorth[c.kind].rapidPoints) << "kind " << c.kind << " from " << c.pwar;
+    EXPECT_EQ(r.point, 10 + kKindTable[c.kind].rapidPoints) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.pwar, c.pwarAfter) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.nmal, c.nmalAfter) << "kind " << c.kind << " from " << c.pwar;
     EXPECT_EQ(r.ana[6], 0);
@@ -500,13 +507,20 @@ TEST_F(Rules, RapidHitTargetsStand30To49FramesAndRest11) {
   EXPECT_EQ(rests.size(), 1u);
   EXPECT_EQ(rests.begin()->first, 11);
 
-  // Kinds 1, 5 and 7 at odds 5 : 5 : 1.
-  EXPECT_EQ(kinds.size(), 3u);
-  double total = kinds[1] + kinds[5] + kinds[7];
+  // Only the kinds of rapid-hit mode, at their odds.
+  double total = 0, weights = 0;
+  for (auto [kind, placed] : kinds) {
+    ASSERT_LT(kind, expected::kKindCount);
+    EXPECT_GT(kKindTable[kind].rapidWeight, 0) << "kind " << kind;
+    total += placed;
+  }
+  for (const expected::Kind& k : kKindTable) weights += k.rapidWeight;
   EXPECT_GT(total, 5000);
-  EXPECT_NEAR(kinds[1] / total, 5.0 / 11, 0.03);
-  EXPECT_NEAR(kinds[5] / total, 5.0 / 11, 0.03);
-  EXPECT_NEAR(kinds[7] / total, 1.0 / 11, 0.02);
+  for (int kind = 0; kind < expected::kKindCount; ++kind) {
+    if (kKindTable[kind].rapidWeight > 0) {
+      EXPECT_NEAR(kinds[kind] / total, kKindTable[kind].rapidWeight / weights, 0.03) << "kind " << kind;
+    }
+  }
 }
 
 TEST_F(Rules, RapidHitHoleRestsTenFramesAfterAHit) {
@@ -543,7 +557,7 @@ TEST_F(Rules, RapidHitTakesOverTargetsLeftFromNormalPlay) {
     if (c.kept) {
       EXPECT_EQ(r.ana[8], 3);
     } else if (c.std == 0) {
-      EXPECT_TRUE(r.ana[8] == 1 || r.ana[8] == 5 || r.ana[8] == 7) << r.ana[8];
+      EXPECT_GT(kKindTable[r.ana[8]].rapidWeight, 0) << r.ana[8];
     } else {
       EXPECT_EQ(r.ana[8], 0);
     }

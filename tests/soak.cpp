@@ -40,16 +40,15 @@ int main(int argc, char** argv) {
     HeadlessConfig config;
     config.calendarTime = round;  // a different seed each round
     config.input = [](int frame, int) {
-      int hole = frame / 2 % 10;
-      return ScriptedInput{.x = fixture::HoleX(hole), .y = fixture::HoleY(hole), .buttons = frame % 2};
+      int hole = frame / 2 % expected::kHoles;
+      return ScriptedInput{.x = expected::HoleX(hole), .y = expected::HoleY(hole), .buttons = frame % 2};
     };
-    UseHeadlessBackend(config);
-    int exitCode = WinMain(nullptr, nullptr, nullptr, 0);
+    fixture::Round played = fixture::RunRound(config);
     last = HeapKiB();
-    std::printf("round %d: exit %d, %d frames, %zu hit sounds, %ld KiB heap, %ld KiB resident\n", round, exitCode,
-                HeadlessFrameCount(), HeadlessSounds().size(), last, ResidentKiB());
+    std::printf("round %d: exit %d, %d frames, %zu sounds, %ld KiB heap, %ld KiB resident\n", round, played.exitCode,
+                played.frames, played.sounds.size(), last, ResidentKiB());
     std::fflush(stdout);
-    if (exitCode != 0 || HeadlessFrameCount() < fixture::kRoundFrames) return 1;
+    if (played.exitCode != 0 || played.frames < fixture::kRoundFrames) return 1;
     if (round == 5) afterFifth = last;
   }
   if (rounds >= 10 && last > afterFifth + 64) {

@@ -6,8 +6,8 @@ source "$(dirname "$0")/wayland_lib.sh"
 start_sway
 start=$(date +%s.%N)
 start_wl_game
-wait_game 120
+wait_game $((ROUND_SECONDS + 52))
 end=$(date +%s.%N)
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
-echo "round length: $(awk "BEGIN {printf \"%.2f\", $end - $start}") s (180 + 3600 + 300 frames at 60 a second: 68 s)"
+echo "round length: $(awk "BEGIN {printf \"%.2f\", $end - $start}") s ($ROUND_SECONDS s of frames at 60 a second)"
 echo "PASS"

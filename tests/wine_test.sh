@@ -17,14 +17,13 @@ if ! "$PROJECT_ROOT/package-windows.sh" >"$log" 2>&1; then
   fail "package-windows.sh failed (whole log: $log)"
 fi
 ZIP=$PROJECT_ROOT/build/windows/quibbet-windows.zip
+assets=$(cmake -P "$PROJECT_ROOT/cmake/AssetFiles.cmake") || fail "cannot read the list of the game's files"
 expected="quibbet/GPL-2.txt quibbet/README.txt
 quibbet/licenses/Quibbet-LICENSE.txt quibbet/licenses/FreeType-FTL.txt quibbet/licenses/FreeType-LICENSE.txt quibbet/licenses/FreeType-copyright.txt
 quibbet/licenses/SDL2-LICENSE.txt quibbet/licenses/SDL2-copyright.txt
 quibbet/licenses/SDL2_ttf-LICENSE.txt quibbet/licenses/SDL2_ttf-copyright.txt
 quibbet/quibbet.exe
-quibbet/tool/ami.bmp quibbet/tool/ana.bmp quibbet/tool/carsol.bmp quibbet/tool/haikei.bmp
-quibbet/tool/haiten.bmp quibbet/tool/powar.bmp quibbet/tool/pwaku.bmp quibbet/tool/renda.bmp
-quibbet/tool/se01.wav quibbet/tool/start.bmp
+$(printf 'quibbet/tool/%s\n' $assets)
 quibbet/unifont-LICENSE.txt quibbet/unifont_jp.otf"
 files=$(cmake -E tar tf "$ZIP" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
 [ "$files" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" ] || fail "the package holds: $files"

@@ -65,6 +65,12 @@ start_game() {
 stop_game() { local pid; for pid in "${ALL_GAME_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 ALL_GAME_PIDS=()
 
+# A round without input: the 3 s lead-in, play as long as tests/expected.h says, the 5 s
+# end banner.
+PLAY_SECONDS=$(sed -n 's/^constexpr int kRoundSeconds = \([0-9]*\);.*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/expected.h")
+[ -n "$PLAY_SECONDS" ] || fail "tests/expected.h has no kRoundSeconds"
+ROUND_SECONDS=$((3 + PLAY_SECONDS + 5))
+
 # wait_game SECONDS: waits for the game to end; its exit status goes to GAME_STATUS.
 wait_game() {
   local waited=0

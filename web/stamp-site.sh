@@ -17,6 +17,10 @@ rm -f "$site/index.html" "$site/sw.js"
 files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 digest=$({ (cd "$site" && sha256sum $files); (cd "$root/web" && sha256sum index.html sw.js); } | sha256sum | cut -c1-16)
 cache=quibbet-$version-$digest
-sed -e "s/@VERSION@/$version/g" -e "s/@CACHE@/$cache/g" "$root/web/index.html" >"$site/index.html"
+# The page's cards show the game's background and legend: their files from the game's list.
+background=$(cmake -DSLOT=kBackground -P "$root/cmake/AssetFiles.cmake")
+legend=$(cmake -DSLOT=kLegend -P "$root/cmake/AssetFiles.cmake")
+sed -e "s/@VERSION@/$version/g" -e "s/@CACHE@/$cache/g" -e "s/@BACKGROUND@/$background/g" -e "s/@LEGEND@/$legend/g" \
+  "$root/web/index.html" >"$site/index.html"
 list=$(printf '%s\n' index.html $files | sed 's/.*/"&"/' | paste -sd, | sed 's/,/, /g')
 sed -e "s/@CACHE@/$cache/" -e "s|@FILES@|$list|" "$root/web/sw.js" >"$site/sw.js"

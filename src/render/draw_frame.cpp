@@ -1,13 +1,11 @@
 #include "render/draw_frame.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "shell/game_state.h"
 
 namespace {
 
-constexpr int kCell = 138;
 constexpr int kBannerWidth = 640, kBannerHeight = 200;
 constexpr int kStartBanner = kLeadInSeconds, kEndBanner = kLeadInSeconds + 1;  // frames of the banner sheet
 constexpr int kLegendRowHeight = 38;
@@ -22,8 +20,8 @@ int BannerRow(int counter) {
 
 // Each row of the legend labelled with its kinds' points; a minus sign stands left of the column.
 void DrawLegendNumbers(Color white) {
-  for (int row = 0; row < static_cast<int>(std::size(kLegendRows)); ++row) {
-    int points = kKindInfo[kLegendRows[row]].points;
+  for (int row = 0; row < kLegendRows; ++row) {
+    int points = kTargetKinds[LegendKind(row)].points;
     char label[12];
     std::snprintf(label, sizeof label, "%d", points);
     DrawText(points < 0 ? 83 : 90, 13 + kLegendRowHeight * row, label, white);
@@ -49,10 +47,12 @@ void DrawFrame(const int* mint, const int* graph, const int* ana, const int* ana
   DrawImageRect(110, 0, 0, 0, 246, 26, graph[kGaugeFrame], 1);
   if (int row = BannerRow(mint[0]); row >= 0)
     DrawImageRect(80, 0, 0, row, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
-  if (ami != -1) DrawImageRect(anax[ami] - 3, anay[ami] + 20, 0, 0, 144, 116, graph[kHighlight], 1);
+  if (ami != -1)
+    DrawImageRect(anax[ami] + kHighlightX, anay[ami] + kHighlightY, 0, 0, kHighlightWidth, kHighlightHeight,
+                  graph[kHighlight], 1);
   for (int i = 0; i < kHoles; ++i)
     DrawImageRect(anax[i], anay[i], kCell * ana[i], 0, kCell, kCell, graph[kHoleSheet], 1);
-  if (nmal == kModeTokenFlying) DrawImageRect(kx, ky, 0, 0, 28, 34, graph[kToken], 1);
+  if (nmal == kModeTokenFlying) DrawImageRect(kx, ky, 0, 0, kTokenWidth, kTokenHeight, graph[kToken], 1);
   if (mint[2] == 0 && mint[1] == 0)
     DrawImageRect(80, 200, 0, kEndBanner * kBannerHeight, kBannerWidth, kBannerHeight, graph[kBannerSheet], 1);
   DrawLegendNumbers(white);

@@ -5,8 +5,17 @@
 #include "shell/game_state.h"
 
 namespace {
-constexpr int kTokenWidth = 28, kTokenHeight = 34;
+
+// A kind drawn with the odds of rapid-hit mode: one number below the sum of the weights,
+// counted off against each kind's weight in turn.
+int RapidKind() {
+  int d = rand() % kRapidWeights;
+  int kind = kEmpty;
+  while (d >= kTargetKinds[kind].rapidWeight) d -= kTargetKinds[kind++].rapidWeight;
+  return kind;
 }
+
+}  // namespace
 
 void ArmBonusToken(int pwar, int* nmal) {
   if (pwar >= kFullPower && *nmal != kModeTokenFlying) *nmal = kModeTokenPending;
@@ -35,9 +44,9 @@ void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal,
   }
   bool held = GetMouseButtons() & kLeftButton;
   for (int i = 0; i < kHoles; ++i) {
-    if (i == ami && ana[i] != 0 && held && *ki == 0) {
+    if (i == ami && ana[i] != kEmpty && held && *ki == 0) {
       ++*ki;
-      const KindInfo& kind = kKindInfo[ana[i]];
+      const TargetKind& kind = kTargetKinds[ana[i]];
       *point += kind.rapidPoints;
       if (kind.refills) {
         *pwar = kFullPower;
@@ -55,13 +64,12 @@ void UpdateRapidHit(int* std, int* ana, int* point, int ami, int* ki, int* nmal,
   for (int i = 0; i < kHoles; ++i) {
     int limit = rand() % 20 + 30;  // drawn afresh for every hole in every frame
     if (std[i] == 0) {
-      int d = rand() % 11;  // odds 5 : 5 : 1
-      ana[i] = d < 5 ? kOrangeCat : d < 10 ? kBrownMole : kBomb;
+      ana[i] = RapidKind();
       ++std[i];
     } else if (std[i] < limit || std[i] < 0) {
       ++std[i];
     } else {
-      ana[i] = 0;
+      ana[i] = kEmpty;
       std[i] = -10;
     }
   }

@@ -12,7 +12,8 @@ void FindHoveredHole(const int* anax, const int* anay, int* ami, int* mx, int* m
   GetPointerPosition(mx, my);
   for (int i = 0; i < kHoles; ++i) {
     // The target box: the lower part of the cell, where a target stands; edges are outside.
-    if (anax[i] - 3 < *mx && *mx < anax[i] + 141 && anay[i] + 20 < *my && *my < anay[i] + 128) {
+    if (anax[i] + kHitLeft < *mx && *mx < anax[i] + kHitRight && anay[i] + kHitTop < *my &&
+        *my < anay[i] + kHitBottom) {
       *ami = i;
       return;
     }

@@ -17,10 +17,9 @@ void Draw(const GameState& g) {
 // Lays out the ten holes in rows of three, four and three, and staggers the rapid-hit timers.
 void LayOutHoles(GameState& g) {
   for (int i = 0; i < kHoles; ++i) {
-    g.ana[i] = 0;
-    if (i < 3) g.anax[i] = 147 + 184 * i, g.anay[i] = 150;
-    else if (i < 7) g.anax[i] = 55 + 184 * (i - 3), g.anay[i] = 288;
-    else g.anax[i] = 147 + 184 * (i - 7), g.anay[i] = 426;
+    g.ana[i] = kEmpty;
+    g.anax[i] = HoleCellX(i);
+    g.anay[i] = HoleCellY(i);
     g.std[i] = rand() % 40;
   }
 }
@@ -43,7 +42,7 @@ void RunRapidHit(GameState& g) {
     FindHoveredHole(g.anax, g.anay, &g.ami, &g.mx, &g.my);
     Draw(g);
     if (g.nmal == kModeNormal) {
-      for (int& kind : g.ana) kind = 0;
+      for (int& kind : g.ana) kind = kEmpty;
       return;
     }
     if (ProcessMessage() == -1) return;
@@ -88,8 +87,8 @@ extern "C" int WinMain(InstanceHandle, InstanceHandle, char*, int) {
   SetDrawTarget(kBackBuffer);
   SetTransparentColor(255, 0, 255);
   g.white = ColorValue(255, 255, 255);
-  for (int i = 0; i < kImages; ++i) g.graph[i] = LoadImage(kImageFiles[i]);
-  for (int i = 0; i < kSounds; ++i) g.music[i] = LoadSound(kSoundFiles[i].path, kSoundFiles[i].voices);
+  for (const ImageFile& file : kImageFiles) g.graph[file.slot] = LoadImage(file.path);
+  for (const SoundFile& file : kSoundFiles) g.music[file.slot] = LoadSound(file.path, file.voices);
   ShowSystemCursor(0);
   srand(static_cast<unsigned>(CalendarTime()));
   LayOutHoles(g);

@@ -28,55 +28,29 @@
 #include <thread>
 #include <vector>
 
+#include "bmp_reader.h"
+#include "expected.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+using expected::kCell, expected::kHoleX, expected::kHoleY, expected::kHoles;
+using Image = BmpImage;
+
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int kHoles = 10, kCell = 138, kKinds = 8;
-constexpr int kHoleX[kHoles] = {147, 331, 515, 55, 239, 423, 607, 147, 331, 515};
-constexpr int kHoleY[kHoles] = {150, 150, 150, 288, 288, 288, 288, 426, 426, 426};
+constexpr int kKinds = expected::kKindCount;
 constexpr std::uint32_t kKey = 0xFF00FF;  // magenta: transparent in the art
-constexpr int kBarX = 113, kBarY = 3, kBarWidth = 240;
-constexpr int kTokenW = 28, kTokenH = 34;
+constexpr int kBarX = 113, kBarY = 3, kBarWidth = expected::kFullGauge;
+constexpr int kTokenW = expected::kTokenBmp.width, kTokenH = expected::kTokenBmp.height;
 constexpr int kUnknown = -1;
 
-// An image as 0xRRGGBB pixels, top row first.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// Reads an uncompressed 24-bit BMP.
 bool LoadBmp(const std::string& path, Image* image) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u16 = [&](std::size_t at) { return d[at] | d[at + 1] << 8; };
-  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
-  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M' || u16(28) != 24 || u32(30) != 0) {
-    std::fprintf(stderr, "playbot: %s is not an uncompressed 24-bit BMP\n", path.c_str());
-    return false;
-  }
-  std::uint32_t offset = u32(10);
-  int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
-  bool bottomUp = height > 0;
-  height = std::abs(height);
-  std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  if (offset + stride * height > d.size()) {
-    std::fprintf(stderr, "playbot: %s is cut short\n", path.c_str());
-    return false;
-  }
-  image->width = width;
-  image->height = height;
-  image->pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = &d[offset + stride * (bottomUp ? height - 1 - y : y)];
-    for (int x = 0; x < width; ++x)
-      image->pixels[static_cast<std::size_t>(y) * width + x] = row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
-  }
-  return true;
+  std::string reason;
+  if (ReadBmp(path, image, &reason)) return true;
+  std::fprintf(stderr, "playbot: %s\n", reason.c_str());
+  return false;
 }
 
 // The opaque pixels of a piece of art, sampled every `step` pixels, to compare against the
@@ -130,9 +104,10 @@ class Bot {
 
   bool LoadArt(const std::string& dir) {
     Image holes, token, bar, banners, pointer;
-    if (!LoadBmp(dir + "/ana.bmp", &holes) || !LoadBmp(dir + "/renda.bmp", &token) ||
-        !LoadBmp(dir + "/carsol.bmp", &pointer) ||
-        !LoadBmp(dir + "/powar.bmp", &bar) || !LoadBmp(dir + "/start.bmp", &banners))
+    auto load = [&](const expected::Picture& picture, Image* image) { return LoadBmp(dir + "/" + picture.file, image); };
+    if (!load(expected::kHoleSheetBmp, &holes) || !load(expected::kTokenBmp, &token) ||
+        !load(expected::kPointerBmp, &pointer) || !load(expected::kGaugeBarBmp, &bar) ||
+        !load(expected::kBannerSheetBmp, &banners))
       return false;
     if (holes.width < kCell * kKinds || holes.height < kCell || token.width != kTokenW || token.height != kTokenH ||
         bar.width < kBarWidth || bar.height < 40 || banners.width < 640 || banners.height < 1000) {
@@ -326,8 +301,8 @@ class Bot {
     static constexpr int kRapidOrder[] = {1, 5, 2, 3, 4, 6};
     const int* order = rapid_ ? kRapidOrder : kNormalOrder;
     for (int i = 0; i < kHoles; ++i)
-      if (kind_[i] == 7 && !counted7_[i]) ++kind7Seen_, counted7_[i] = true;
-      else if (kind_[i] != 7) counted7_[i] = false;
+      if (kind_[i] == expected::kBomb && !counted7_[i]) ++kind7Seen_, counted7_[i] = true;
+      else if (kind_[i] != expected::kBomb) counted7_[i] = false;
     // Within a kind the target that came up last, as it has the longest to stay.
     for (int n = 0; n < 6; ++n) {
       int chosen = -1;
@@ -397,10 +372,9 @@ class Bot {
     scoredStillThere_ += !gone;
     if (rapidMode) {
       ++rapidHits_;
-      score_ += kind == 1 ? 3 : kind == 7 ? -1 : 1;
+      score_ += expected::kKindTable[kind].rapidPoints;
     } else {
-      static constexpr int kPoints[kKinds] = {0, 3, 3, 2, 2, 1, 1, -1};
-      score_ += kPoints[kind];
+      score_ += expected::kKindTable[kind].points;
     }
   }
 
@@ -414,7 +388,8 @@ class Bot {
 
   bool OverKind7(int x, int y) const {
     for (int i = 0; i < kHoles; ++i)
-      if (kind_[i] == 7 && x >= kHoleX[i] - 2 && x <= kHoleX[i] + 140 && y >= kHoleY[i] + 21 && y <= kHoleY[i] + 127)
+      if (kind_[i] == expected::kBomb && x >= kHoleX[i] + expected::kFirstHitX && x <= kHoleX[i] + expected::kLastHitX &&
+          y >= kHoleY[i] + expected::kFirstHitY && y <= kHoleY[i] + expected::kLastHitY)
         return true;
     return false;
   }

@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const {CELL, HOLE_X, HOLE_Y, AIM_X, AIM_Y, POINTS, BOMB, FILES, PLAY_TEXT} = require('./expected.js');
 
 const [site, art, shots] = process.argv.slice(2);
 const SCREEN = {width: 1920, height: 1080};
@@ -22,12 +23,7 @@ const SCREEN = {width: 1920, height: 1080};
 const CLOCK_SECONDS = 15, CLOCK_FAST = 0.02, CLOCK_SLOWEST = 0.8;
 const CHROMIUM = '/usr/bin/chromium';
 
-// The game's layout and worth: hole cells of the hole sheet, where they stand, kinds' points.
-const CELL = 138, KINDS = 8;
-const HOLE_X = [147, 331, 515, 55, 239, 423, 607, 147, 331, 515];
-const HOLE_Y = [150, 150, 150, 288, 288, 288, 288, 426, 426, 426];
-const POINTS = [0, 3, 3, 2, 2, 1, 1, -1];
-const BOMB = 7, KEY = 0xff00ff;
+const KEY = 0xff00ff;
 const TIME_LEFT = /残り(\d+)秒(\d+)/, SCORE = /現在(-?\d+)点/;
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -67,10 +63,10 @@ function match(frame, points, ox, oy) {
   return same / points.length;
 }
 
-const holeSheet = loadBmp(path.join(art, 'ana.bmp'));
-const kindFrames = [...Array(KINDS).keys()].map(k => template(holeSheet, CELL * k, 0, CELL, CELL, 2));
-const legend = template(loadBmp(path.join(art, 'haiten.bmp')), 0, 0, 110, 150, 1);
-const background = loadBmp(path.join(art, 'haikei.bmp'));
+const holeSheet = loadBmp(path.join(art, FILES.holes));
+const kindFrames = POINTS.map((_, k) => template(holeSheet, CELL * k, 0, CELL, CELL, 2));
+const legend = template(loadBmp(path.join(art, FILES.legend)), 0, 0, 110, 150, 1);
+const background = loadBmp(path.join(art, FILES.background));
 
 // What stands in each hole: the best-matching frame of the hole sheet, or -1 when none fits.
 function holes(frame) {
@@ -220,8 +216,8 @@ async function play(browser, page, url, problems) {
   await press();
   await waitState('playing', 5000);
   assert.equal(await page.$eval('#card', e => getComputedStyle(e).display), 'none');
-  await page.waitForFunction(() => /残り(59|[0-5]\d)秒/.test(
-      window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())), {timeout: 10000});
+  await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                             {timeout: 10000}, PLAY_TEXT.source);
   assert.equal(await page.$eval('#canvas', e => getComputedStyle(e).cursor), 'none');
   const field = await canvasFrame('canvas');
   assert.ok(holes(field).every(kind => kind >= 0), `every hole shows a cell of the hole sheet: ${holes(field)}`);
@@ -253,7 +249,7 @@ async function play(browser, page, url, problems) {
     const seen = await holesNow('canvas');
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
-    await point(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
+    await point(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
     if ((await holesNow('canvas'))[hole] !== seen[hole]) continue;  // it changed meanwhile
     const before = score(await texts());
     await press();
@@ -347,8 +343,7 @@ async function play(browser, page, url, problems) {
 // has a browser context of its own (fresh storage, caches and service workers).
 
 const PHONE = {width: 412, height: 915, deviceScaleFactor: 2.625};
-const PLAY_TEXT = /残り(59|[0-5]\d)秒/;
-const pointerSheet = loadBmp(path.join(art, 'carsol.bmp'));
+const pointerSheet = loadBmp(path.join(art, FILES.pointer));
 const pointerHeld = template(pointerSheet, 26, 0, 26, 26, 1);  // drawn at (x - 2, y - 15)
 
 async function app(browser) {
@@ -436,7 +431,7 @@ async function hitATarget(page, press) {
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
     const before = scoreOf(await shownTexts(page));
-    await press(HOLE_X[hole] + 69, HOLE_Y[hole] + 74);
+    await press(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
     let after = before;
     for (let wait = 0; wait < 10 && after === before; ++wait) {
       await sleep(50);

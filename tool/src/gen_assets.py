@@ -247,34 +247,32 @@ def draw_bomb(c):
     paws(c, (190, 40, 45))
 
 
-def draw_kind(c, kind):
-    if kind == 1:
-        draw_cat(c, (255, 168, 60), stripes=(214, 110, 30))
-    elif kind == 2:
-        draw_cat(c, (185, 160, 245))
-    elif kind == 3:
-        draw_rabbit(c, (246, 246, 250))
-    elif kind == 4:
-        draw_rabbit(c, (214, 168, 112), bow=True)
-    elif kind == 5:
-        draw_mole(c, (150, 100, 70))
-    elif kind == 6:
-        draw_mole(c, (135, 138, 160), hat=True)
-    elif kind == 7:
-        draw_bomb(c)
+# Each kind's drawing, in the order of the game's kinds (its frame of the hole sheet);
+# kind 0 is the empty hole.
+KINDS = [
+    None,
+    lambda c: draw_cat(c, (255, 168, 60), stripes=(214, 110, 30)),
+    lambda c: draw_cat(c, (185, 160, 245)),
+    lambda c: draw_rabbit(c, (246, 246, 250)),
+    lambda c: draw_rabbit(c, (214, 168, 112), bow=True),
+    lambda c: draw_mole(c, (150, 100, 70)),
+    lambda c: draw_mole(c, (135, 138, 160), hat=True),
+    draw_bomb,
+]
+CELL = 138
 
 
 def draw_cell(c, kind):
     draw_mound(c)
-    if kind:
-        draw_kind(c, kind)
+    if KINDS[kind]:
+        KINDS[kind](c)
         draw_front_lip(c)
 
 
 def make_holes():
-    c = Canvas(138 * 8, 138)
-    for k in range(8):
-        c.at(138 * k, 0, 1.0)
+    c = Canvas(CELL * len(KINDS), CELL)
+    for k in range(len(KINDS)):
+        c.at(CELL * k, 0, 1.0)
         draw_cell(c, k)
     save("ana.bmp", c)
 
@@ -305,7 +303,7 @@ def make_legend():
             c.at(x - HX * s, top + h + 2 - (HY + 8) * s, s)
             c.fill(ellipse(HX, HY + 2, HRX + 6, HRY + 5), INK)
             c.fill(ellipse(HX, HY + 2, HRX + 2, HRY + 2), (60, 38, 26))
-            draw_kind(c, k)
+            KINDS[k](c)
             draw_front_lip(c)
     save("haiten.bmp", c)
 
