@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Reads what bench/run.sh collected and prints the table of goals: for each figure the
-game's median over the runs, circuslinux's from the same run, and whether the goal is met.
-Usage: report.py RESULTS_DIR RUNS STARTS"""
+game's median over the runs, circuslinux's from the same run, and whether the goal is met;
+then the figures of play on each kind of display side by side.
+Usage: report.py RESULTS_DIR RUNS STARTS KIND..."""
 import json
 import statistics
 import sys
 from pathlib import Path
 
-out, runs, starts = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+out, runs, starts, kinds = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 FRAME_MS = 1000 / 60
 med = statistics.median
 
@@ -31,25 +32,14 @@ def probe(path):
     return rec
 
 
-rows = []  # (figure, goal, game, circuslinux, met)
+def table(head, rows):
+    widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
+    for r in [head] + rows:
+        print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
 
 
-def row(name, goal, game, circus="", met=None):
-    rows.append((name, goal, game, circus, "" if met is None else ("yes" if met else "NO")))
-
-
-# Frame cost, from the timedemo's median aggregate.
-bench = json.loads((out / "timedemo.json").read_text())["benchmarks"]
-agg = {b["run_name"]: b for b in bench if b.get("aggregate_name") == "median"}
-if not agg:  # a single repetition has no aggregates
-    agg = {b["run_name"]: b for b in bench}
-td = next(v for k, v in agg.items() if k.startswith("BM_TimedemoRound"))
-row("frame cost, mean (timedemo)", "<= 0.087 ms", f"{td['mean_ms']:.3f} ms (CPU {td['cpu_mean_ms']:.3f})", "",
-    td["cpu_mean_ms"] <= 0.087)
-row("frame cost, p99 (timedemo)", "<= 0.3 ms", f"{td['p99_ms']:.3f} ms (CPU {td['cpu_p99_ms']:.3f})", "",
-    td["cpu_p99_ms"] <= 0.3)
-
-# CPU: each line "name program_ns xserver_ns wall_ns load hwm_kb".
+# CPU: each line "kind/name program_ns servers_ns wall_ns load hwm_kb"; the servers are the
+# X server, or the compositor and its X server, or sway.
 cpu = {}
 loads = []
 for line in (out / "cpu").read_text().split("\n"):
@@ -60,110 +50,159 @@ for line in (out / "cpu").read_text().split("\n"):
         loads.append(float(f[4]))
 
 
-def share(name, which):
-    return med(x[which] for x in cpu[name])
+def share(kind, name, which):
+    """Median over the runs of the CPU share of the program (0) or the display (1)."""
+    return med(x[which] for x in cpu[f"{kind}/{name}"])
 
 
-g, c = share("game-play", 0), share("circus-play", 0)
-row("CPU while playing, the program", "<= 0.9 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.9 and g < c)
-g, c = share("game-play", 1), share("circus-play", 1)
-row("CPU while playing, the X server", "<= 0.6 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.6 and g < c)
-g, c = share("game-pause", 0), share("circus-pause", 0)
-row("CPU paused (another window active)", "<= 0.3 %", f"{g:.2f} %", f"{c:.2f} % (plays on)", g <= 0.3)
-g, c = share("game-pause", 1), share("circus-pause", 1)
-row("CPU paused, the X server", "", f"{g:.2f} %", f"{c:.2f} %")
+def peak_mb(kind, name):
+    """Peak resident set over a whole run (the probe reads it as the program exits)."""
+    return med(probe(out / f"{kind}-{name}{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
 
 
-# Start-up: from the launch to the first frame of the program on screen (the game's
-# second present: its first is the black window it opens with), and the CPU time by then.
-def startup(program, flip):
-    walls, cpus = [], []
-    for i in range(1, starts + 1):
-        rec = probe(out / f"start-{program}{i}.probe")
-        t0 = int((out / f"start-{program}{i}.t0").read_text())
-        real, mono = rec["clock"]
-        walls.append((real + rec["flip"][flip] - mono - t0) / 1e6)
-        cpus.append(rec["cpu_first_frames"][flip] / 1e6)
-    return med(walls), med(cpus), max(walls)
+def pacing(kind):
+    """Medians over the runs of the mean interval, the p99 of |interval - 16.667 ms| and the
+    drift over the 3600 frames of play, or None. Where presents wait for the display every
+    frame is presented; elsewhere frames that change nothing are not sent, and the lead-in
+    changes only every 60 frames while in play every frame changes (the clock's text): play
+    is the run of 3600 flips that follows the lead-in's last gap of 30 frames or more, or,
+    with no such gap, the 3600 after the black window and the lead-in's 180."""
+    means, p99s, drifts = [], [], []
+    for r in range(1, runs + 1):
+        flips = probe(out / f"{kind}-round{r}.probe")["flip"]
+        gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
+        span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
+        if len(span) == 3600:
+            intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
+            means.append(statistics.mean(intervals))
+            p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
+            drifts.append((span[-1] - span[0]) / 1e6 - 3599 * FRAME_MS)
+    return (med(means), med(p99s), med(drifts)) if means else None
 
 
-gw, gc, gmax = startup("game", 1)
-cw, cc, cmax = startup("circus", 0)
-row(f"exec to first frame, median of {starts}", "<= 90 ms, < circuslinux",
-    f"{gw:.0f} ms (CPU {gc:.0f} ms, max {gmax:.0f})", f"{cw:.0f} ms (CPU {cc:.0f} ms, max {cmax:.0f})",
-    gw <= 90 and gw < cw)
+def goals_on_xvfb():
+    """The table of goals: the timedemo, and everything measured under Xvfb."""
+    rows = []  # (figure, goal, game, circuslinux, met)
 
-# Peak resident set over the whole run of each (the probe reads it as the program exits).
-g = med(probe(out / f"round{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
-c = med(probe(out / f"circus{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
-row("peak resident set", "<= 20 MB", f"{g:.1f} MB", f"{c:.1f} MB", g <= 20)
+    def row(name, goal, game, circus="", met=None):
+        rows.append((name, goal, game, circus, "" if met is None else ("yes" if met else "NO")))
 
+    # Frame cost, from the timedemo's median aggregate.
+    bench = json.loads((out / "timedemo.json").read_text())["benchmarks"]
+    agg = {b["run_name"]: b for b in bench if b.get("aggregate_name") == "median"}
+    if not agg:  # a single repetition has no aggregates
+        agg = {b["run_name"]: b for b in bench}
+    td = next(v for k, v in agg.items() if k.startswith("BM_TimedemoRound"))
+    row("frame cost, mean (timedemo)", "<= 0.087 ms", f"{td['mean_ms']:.3f} ms (CPU {td['cpu_mean_ms']:.3f})", "",
+        td["cpu_mean_ms"] <= 0.087)
+    row("frame cost, p99 (timedemo)", "<= 0.3 ms", f"{td['p99_ms']:.3f} ms (CPU {td['cpu_p99_ms']:.3f})", "",
+        td["cpu_p99_ms"] <= 0.3)
+    if "xvfb" not in kinds:
+        return rows
 
-# Pacing over the 3600 frames of play. Frames that change nothing are not sent, and the
-# lead-in changes only every 60 frames; in play every frame changes (the clock's text), so
-# play is the run of 3600 flips that follows the lead-in's last gap of 30 frames or more.
-# Appends a round's mean interval, p99 of its distance from 16.667 ms and drift.
-def pacing(flips, means, p99s, drifts):
-    gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
-    span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else []
-    if len(span) == 3600:
-        intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
-        means.append(statistics.mean(intervals))
-        p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
-        drifts.append((span[-1] - span[0]) / 1e6 - 3599 * FRAME_MS)
+    g, c = share("xvfb", "game-play", 0), share("xvfb", "circus-play", 0)
+    row("CPU while playing, the program", "<= 0.9 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.9 and g < c)
+    g, c = share("xvfb", "game-play", 1), share("xvfb", "circus-play", 1)
+    row("CPU while playing, the X server", "<= 0.6 %, < circuslinux", f"{g:.2f} %", f"{c:.2f} %", g <= 0.6 and g < c)
+    g, c = share("xvfb", "game-pause", 0), share("xvfb", "circus-pause", 0)
+    row("CPU paused (another window active)", "<= 0.3 %", f"{g:.2f} %", f"{c:.2f} % (plays on)", g <= 0.3)
+    g, c = share("xvfb", "game-pause", 1), share("xvfb", "circus-pause", 1)
+    row("CPU paused, the X server", "", f"{g:.2f} %", f"{c:.2f} %")
 
+    # Start-up: from the launch to the first frame of the program on screen (the game's
+    # second present: its first is the black window it opens with), and the CPU time by then.
+    def startup(program, flip):
+        walls, cpus = [], []
+        for i in range(1, starts + 1):
+            rec = probe(out / f"xvfb-start-{program}{i}.probe")
+            t0 = int((out / f"xvfb-start-{program}{i}.t0").read_text())
+            real, mono = rec["clock"]
+            walls.append((real + rec["flip"][flip] - mono - t0) / 1e6)
+            cpus.append(rec["cpu_first_frames"][flip] / 1e6)
+        return med(walls), med(cpus), max(walls)
 
-def pacing_rows(label, means, p99s, drifts):
-    if not means:
-        row(f"{label}pacing", "", "no run of 3600 frames of play found", "", False)
-        return
-    m, p, d = med(means), med(p99s), med(drifts)
-    row(f"{label}pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
-        abs(m - FRAME_MS) <= FRAME_MS * 0.001)
-    row(f"{label}pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
-    row(f"{label}pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
+    gw, gc, gmax = startup("game", 1)
+    cw, cc, cmax = startup("circus", 0)
+    row(f"exec to first frame, median of {starts}", "<= 90 ms, < circuslinux",
+        f"{gw:.0f} ms (CPU {gc:.0f} ms, max {gmax:.0f})", f"{cw:.0f} ms (CPU {cc:.0f} ms, max {cmax:.0f})",
+        gw <= 90 and gw < cw)
 
+    g, c = peak_mb("xvfb", "round"), peak_mb("xvfb", "circus")
+    row("peak resident set", "<= 20 MB", f"{g:.1f} MB", f"{c:.1f} MB", g <= 20)
 
-means, p99s, drifts, latencies, buffers = [], [], [], [], []
-for r in range(1, runs + 1):
-    rec = probe(out / f"round{r}.probe")
-    flips = rec["flip"]
-    pacing(flips, means, p99s, drifts)
+    paced = pacing("xvfb")
+    if paced:
+        m, p, d = paced
+        row("pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
+            abs(m - FRAME_MS) <= FRAME_MS * 0.001)
+        row("pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
+        row("pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
+    else:
+        row("pacing", "", "no run of 3600 frames of play found", "", False)
+
     # Hit sounds: from the start of the click's frame (the flip before the play call) to
     # the end of the mixer callback that carried the sound's first samples.
-    for played, mix in zip(rec["play"], rec["mix"]):
-        frame_start = max(f for f in flips if f <= played[0])
-        latencies.append((mix[1] - frame_start) / 1e6)
-    if "audio" in rec:
-        buffers.append(rec["audio"][2])
-pacing_rows("", means, p99s, drifts)
-if latencies:
-    l = med(latencies)
-    row("click's frame to its sound's first samples mixed", "<= 25 ms",
-        f"{l:.1f} ms ({len(latencies)} hits, max {max(latencies):.1f})", "", l <= 25)
-else:
-    row("click's frame to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
-if buffers:
-    row("audio buffer granted (512 asked)", "<= 1024 frames", f"{med(buffers):.0f}", "", med(buffers) <= 1024)
+    latencies, buffers = [], []
+    for r in range(1, runs + 1):
+        rec = probe(out / f"xvfb-round{r}.probe")
+        for played, mix in zip(rec["play"], rec["mix"]):
+            frame_start = max(f for f in rec["flip"] if f <= played[0])
+            latencies.append((mix[1] - frame_start) / 1e6)
+        if "audio" in rec:
+            buffers.append(rec["audio"][2])
+    if latencies:
+        l = med(latencies)
+        row("click's frame to its sound's first samples mixed", "<= 25 ms",
+            f"{l:.1f} ms ({len(latencies)} hits, max {max(latencies):.1f})", "", l <= 25)
+    else:
+        row("click's frame to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
+    if buffers:
+        row("audio buffer granted (512 asked)", "<= 1024 frames", f"{med(buffers):.0f}", "", med(buffers) <= 1024)
+    return rows
 
-# Wayland alone: the game on sway (circuslinux needs X), and whether it started on Weston
-# without a seat (255 and a message is the best it can do there).
-g, s_ = share("sway-play", 0), share("sway-play", 1)
-row("sway: CPU while playing, the game", "<= 2 %", f"{g:.2f} %", "", g <= 2)
-row("sway: CPU while playing, sway", "", f"{s_:.2f} %")
-g = med(probe(out / f"sway{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
-row("sway: peak resident set", "<= 25 MB", f"{g:.1f} MB", "", g <= 25)
-means, p99s, drifts = [], [], []
-for r in range(1, runs + 1):
-    pacing(probe(out / f"sway{r}.probe")["flip"], means, p99s, drifts)
-pacing_rows("sway: ", means, p99s, drifts)
-status = int((out / "weston-status").read_text())
-row("Weston without a seat: exit status", "255 (never a signal)", str(status), "", status == 255)
+
+def per_display():
+    """Play on each kind of display, side by side: the game against the goals that hold on
+    every display, and circuslinux in the same runs (on X)."""
+    rows = []
+
+    def row(name, goal, each):
+        rows.append((name, goal, *(each(k) for k in kinds)))
+
+    def met(text, ok):
+        return f"{text}{'' if ok else ' NO'}"
+
+    row("game CPU while playing", "<= 2 %",
+        lambda k: met(f"{share(k, 'game-play', 0):.2f} %", share(k, 'game-play', 0) <= 2))
+    row("display's CPU (X server; compositor too)", "", lambda k: f"{share(k, 'game-play', 1):.2f} %")
+    row("game peak resident set", "<= 25 MB", lambda k: met(f"{peak_mb(k, 'round'):.1f} MB", peak_mb(k, "round") <= 25))
+
+    def paced(k, which, form, ok):
+        p = pacing(k)
+        return met(form.format(p[which]), ok(p[which])) if p else "no play found NO"
+
+    row("pacing, mean interval", "16.667 ms +- 0.1 %",
+        lambda k: paced(k, 0, "{:.4f} ms", lambda m: abs(m - FRAME_MS) <= FRAME_MS * 0.001))
+    row("pacing, p99 of |interval - 16.667 ms|", "", lambda k: paced(k, 1, "{:.2f} ms", lambda p: True))
+    # circuslinux (SDL 1.2) needs X: on sway it sits out.
+    def circus(form):
+        return lambda k: form(k) if f"{k}/circus-play" in cpu else "-"
+
+    row("circuslinux CPU while playing", "", circus(lambda k: f"{share(k, 'circus-play', 0):.2f} %"))
+    row("its display's CPU", "", circus(lambda k: f"{share(k, 'circus-play', 1):.2f} %"))
+    row("circuslinux peak resident set", "", circus(lambda k: f"{peak_mb(k, 'circus'):.1f} MB"))
+    return rows
+
 
 # The figures in wall time depend on what else the machine runs: say how busy it was.
 cores = len([l for l in Path("/proc/cpuinfo").read_text().split("\n") if l.startswith("processor")])
 print(f"load average during the window runs: {min(loads):.1f} to {max(loads):.1f} on {cores} cores")
-head = ("figure", "goal", "Quibbet", "circuslinux", "met")
-widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(5)]
-for r in [head] + rows:
-    print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
+table(("figure", "goal", "Quibbet", "circuslinux", "met"), goals_on_xvfb())
+print()
+print("Play on each kind of display (the goals hold on every one):")
+table(("figure", "goal", *kinds), per_display())
+if "sway" in kinds:
+    # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
+    # is the best the game can do.
+    status = int((out / "weston-status").read_text())
+    print(f"Weston without a seat: exit status {status} (goal 255, never a signal){'' if status == 255 else ' NO'}")

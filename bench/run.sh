@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds a Release build with the benchmarks, measures every figure side by side with
 # circuslinux (a small SDL game from Debian) and prints the table of goals with the median
-# of a few runs; then the game on Wayland alone (sway). Run by hand; takes about a quarter
-# of an hour (each round of the game in a real window lasts 68 s).
+# of a few runs, then the game's play on each kind of display side by side. Run by hand;
+# takes about 20 minutes (each round of the game in a real window lasts 68 s).
 #   RUNS=n     runs of each measurement (default 3)
 #   STARTS=n   start-ups of each program (default 7)
 #   CPU=n      the vCPU that each program and the X server share (default the last one);
 #              the clickers run on the others
 #   GAME=path  measure another build of the game (an older commit, say) the same way
+#   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
+#              tests/display_lib.sh, and sway (Wayland alone, tests/wayland_lib.sh; Weston's
+#              exit with it); the figures beyond play (pause, start-up) are taken on Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 RUNS=${RUNS:-3} STARTS=${STARTS:-7}
+DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway}
 CPU=${CPU:-$(($(nproc) - 1))}
 OTHERS=$(seq -s, 0 $(($(nproc) - 1)) | sed "s/\b$CPU\b,\?//; s/,$//")
 OTHERS=${OTHERS:-$CPU}
@@ -27,7 +31,7 @@ echo "== frame cost: timedemo, $RUNS repetitions"
 "$BUILD/bench/timedemo" --benchmark_repetitions="$RUNS" --benchmark_format=json --benchmark_out_format=json \
   --benchmark_out="$OUT/timedemo.json" >/dev/null
 
-# Real windows under one private X server; the probe is preloaded into the unchanged
+# Real windows on a private display of each kind; the probe is preloaded into the unchanged
 # programs. circuslinux is set-group-id (its score file), which makes the loader ignore
 # LD_PRELOAD: a plain copy of it runs instead.
 PROJECT_ROOT=$ROOT
@@ -37,27 +41,28 @@ cp /usr/games/circuslinux "$CIRCUS"
 mkdir -p "$OUT/home"  # circuslinux keeps its options there
 PROBE=$BUILD/bench/flip_probe.so
 XCLOSE=$BUILD/bench/xclose
-source tests/xvfb_lib.sh
-start_xvfb
-taskset -apc "$CPU" "$XVFB_PID" >/dev/null
-echo "game, its X server on vCPU $CPU; clickers on $OTHERS"
+source tests/display_lib.sh
 
-# CPU time of all of a process's threads, in ns (more precise than /proc/PID/stat's ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
-# measure NAME SECONDS: CPU of the program and of the X server over that long, with the load.
+# CPU time of all the threads of processes, in ns (more precise than /proc/PID/stat's ticks).
+cpu_ns() {
+  local pid
+  for pid; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{s += $1} END {printf "%.0f\n", s}'
+}
+# measure NAME SECONDS: CPU of the program and of the display's servers over that long, with
+# the load, as a line "KIND/NAME ..." of $OUT/cpu.
 measure() {
   local g0 x0 t0 g1 x1 t1
-  g0=$(cpu_ns "$GAME_PID") x0=$(cpu_ns "$XVFB_PID") t0=$(date +%s%N)
+  g0=$(cpu_ns "$GAME_PID") x0=$(cpu_ns "${SERVER_PIDS[@]}") t0=$(date +%s%N)
   sleep "$2"
-  g1=$(cpu_ns "$GAME_PID") x1=$(cpu_ns "$XVFB_PID") t1=$(date +%s%N)
-  echo "$1 $((g1 - g0)) $((x1 - x0)) $((t1 - t0)) $(cut -d' ' -f1 /proc/loadavg) \
+  g1=$(cpu_ns "$GAME_PID") x1=$(cpu_ns "${SERVER_PIDS[@]}") t1=$(date +%s%N)
+  echo "$KIND/$1 $((g1 - g0)) $((x1 - x0)) $((t1 - t0)) $(cut -d' ' -f1 /proc/loadavg) \
 $(awk '/VmHWM/ {print $2}' "/proc/$GAME_PID/status")" >>"$OUT/cpu"
 }
 
 # launch PROGRAM NAME: starts a program on the shared vCPU with the probe; the launch time
-# goes to NAME.t0.
+# goes to KIND-NAME.t0, its notes to KIND-NAME.probe.
 launch() {
-  local program=$1 name=$2
+  local program=$1 name=$KIND-$2
   if [ "$program" = game ]; then QUIBBET=$GAME WINDOW_NAME='^Quibbet$'; else QUIBBET=$CIRCUS WINDOW_NAME='^Circus Linux!$'; fi
   date +%s%N >"$OUT/$name.t0"
   GAME_RUNNER="taskset -c $CPU" start_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$name.probe" HOME="$OUT/home"
@@ -97,64 +102,84 @@ focus_other() {
 }
 unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null || true; }
 
-for run in $(seq "$RUNS"); do
-  # The programs take turns, each first in every other run.
-  order=(game circus); [ $((run % 2)) = 0 ] && order=(circus game)
-  for program in "${order[@]}"; do
-    echo "== run $run/$RUNS: $program, 20 s of play with clicks, then 10 s with another window active"
-    if [ "$program" = game ]; then
-      launch game "round$run"
-      sleep 4  # past the 3 s lead-in
-      click_around 24 "${HOLES[@]}" &
-      clicker=$!
-      sleep 2
-      measure "game-play" 20
-      wait "$clicker"
-      wait_game 120  # the whole round, for its pacing and hit sounds
-      [ "$GAME_STATUS" = 0 ] || fail "round $run: exit status $GAME_STATUS"
-      launch game "pause$run"
-      xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
-      sleep 4
-    else
-      launch circus "circus$run"
-      play_circus
-      click_around 23 "${RING[@]}" &
-      clicker=$!
-      sleep 1
-      measure "circus-play" 20
-      wait "$clicker"
+# on_display KIND: the runs on a fresh display of that kind; beyond play (the pause, the
+# start-ups) only on Xvfb, which the tests of focus use. Run in a subshell: the display
+# stops with it.
+on_display() {
+  KIND=$1
+  start_display "$KIND"
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do taskset -apc "$CPU" "$pid" >/dev/null; done
+  echo "== $KIND: the programs and the display's servers on vCPU $CPU; clickers on $OTHERS"
+  local run program order clicker
+  for run in $(seq "$RUNS"); do
+    # The programs take turns, each first in every other run.
+    order=(game circus); [ $((run % 2)) = 0 ] && order=(circus game)
+    for program in "${order[@]}"; do
+      echo "== $KIND, run $run/$RUNS: $program, 20 s of play with clicks"
+      if [ "$program" = game ]; then
+        launch game "round$run"
+        sleep 4  # past the 3 s lead-in
+        click_around 24 "${HOLES[@]}" &
+        clicker=$!
+        sleep 2
+        measure "game-play" 20
+        wait "$clicker"
+        wait_game 120  # the whole round, for its pacing and hit sounds
+        [ "$GAME_STATUS" = 0 ] || fail "$KIND, round $run: exit status $GAME_STATUS"
+      else
+        launch circus "circus$run"
+        play_circus
+        click_around 23 "${RING[@]}" &
+        clicker=$!
+        sleep 1
+        measure "circus-play" 20
+        wait "$clicker"
+        close
+      fi
+      [ "$KIND" = xvfb ] || continue
+      echo "== $KIND, run $run/$RUNS: $program, 10 s with another window active"
+      if [ "$program" = game ]; then
+        launch game "pause$run"
+        xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+        sleep 4
+      else
+        launch circus "circuspause$run"
+        play_circus
+      fi
+      focus_other
+      measure "$program-pause" 10
+      unfocus_other
       close
-      launch circus "circuspause$run"
-      play_circus
-    fi
-    focus_other
-    measure "$program-pause" 10
-    unfocus_other
-    close
+    done
   done
-done
-
-echo "== $STARTS start-ups of each, taking turns"
-for i in $(seq "$STARTS"); do
-  for program in game circus; do
-    launch "$program" "start-$program$i"
-    sleep 1
-    close
+  [ "$KIND" = xvfb ] || return 0
+  echo "== $STARTS start-ups of each, taking turns"
+  local i
+  for i in $(seq "$STARTS"); do
+    for program in game circus; do
+      launch "$program" "start-$program$i"
+      sleep 1
+      close
+    done
   done
-done
+}
 
-# Wayland alone (no X): the game on sway, run as a plain user, pinned with it to the same
-# vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits out. Then
-# Weston's headless backend, where the game cannot start (it has no seat): its exit.
-(
+# on_sway: Wayland alone (no X): the game on sway, run as a plain user, pinned with it to
+# the same vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits
+# out. Then Weston's headless backend, where the game cannot start (it has no seat): its
+# exit. Run in a subshell: the compositors stop with it.
+on_sway() {
   source tests/wayland_lib.sh
-  WLINPUT=$BUILD/bench/wlinput QUIBBET=$GAME
+  WLINPUT=$BUILD/bench/wlinput QUIBBET=$GAME KIND=sway
   start_sway
+  SERVER_PIDS=("$COMPOSITOR_PID")
   taskset -apc "$CPU" "$COMPOSITOR_PID" >/dev/null
   start_input
+  local run clicker left top
   for run in $(seq "$RUNS"); do
-    echo "== sway, run $run/$RUNS: 20 s of play with clicks, then the rest of the round"
-    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/sway$run.probe"
+    echo "== sway, run $run/$RUNS: the game, 20 s of play with clicks, then the rest of the round"
+    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/sway-round$run.probe"
     read -r left top _ <<<"$GAME_RECT"
     sleep 4  # past the 3 s lead-in
     (
@@ -166,19 +191,20 @@ done
     ) &
     clicker=$!
     sleep 2
-    g0=$(cpu_ns "$GAME_PID") s0=$(cpu_ns "$COMPOSITOR_PID") t0=$(date +%s%N)
-    sleep 20
-    g1=$(cpu_ns "$GAME_PID") s1=$(cpu_ns "$COMPOSITOR_PID") t1=$(date +%s%N)
-    echo "sway-play $((g1 - g0)) $((s1 - s0)) $((t1 - t0)) $(cut -d' ' -f1 /proc/loadavg) 0" >>"$OUT/cpu"
+    measure game-play 20
     wait "$clicker"
     wait_game 120
     [ "$GAME_STATUS" = 0 ] || fail "sway, run $run: exit status $GAME_STATUS"
   done
   echo "== Weston without a seat"
   start_weston
-  status=0
+  local status=0
   (cd "$ROOT" && SDL_AUDIODRIVER=dummy "$GAME" 2>/dev/null) || status=$?
   echo "$status" >"$OUT/weston-status"
-)
+}
 
-python3 bench/report.py "$OUT" "$RUNS" "$STARTS"
+for kind in $DISPLAYS; do
+  if [ "$kind" = sway ]; then (on_sway); else (on_display "$kind"); fi
+done
+
+python3 bench/report.py "$OUT" "$RUNS" "$STARTS" $DISPLAYS

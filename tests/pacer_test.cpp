@@ -1,7 +1,8 @@
 // Frame pacing against a clock the test owns: the schedule, lateness, stalls, pauses and
-// displays whose vsync does not wait.
+// displays whose vsync does not wait; and frames in step with a display's refresh count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -121,6 +122,41 @@ TEST(Pacer, VsyncIsTrustedOnlyWhilePresentsWait) {
   // After a few quick presents the timer takes over and paces as it does without vsync.
   for (int k = 10; k < 600; ++k)
     ASSERT_TRUE(OneFrameApart(fake.presents[k - 1], fake.presents[k])) << "frame " << k;
+}
+
+// A display counting its refreshes, as the in-step room waits for them: while the game works
+// on frame k the display moves on by late(k) refreshes (2 and more: the frame misses the
+// refresh it is due at); then the game waits for that refresh, which the display answers
+// when it reaches it, or at once with where it is when that has passed. The refresh each
+// frame was answered at.
+std::vector<std::uint64_t> InStep(int frames, const std::function<std::uint64_t(int)>& late) {
+  RefreshSchedule schedule;
+  std::uint64_t msc = 7000;  // where the display's count stands
+  std::vector<std::uint64_t> answered;
+  for (int k = 0; k < frames; ++k) {
+    msc += late(k);
+    const std::uint64_t due = schedule.Due();
+    msc = due == 0 ? msc + 1 : std::max(msc, due);
+    schedule.Reached(msc);
+    answered.push_back(msc);
+  }
+  return answered;
+}
+
+TEST(RefreshSchedule, EachFrameOneRefreshAMissedOneMadeUpAStallStartsAgain) {
+  auto never = [](int) -> std::uint64_t { return 0; };
+  std::vector<std::uint64_t> steady = InStep(300, never);
+  for (int k = 1; k < 300; ++k) ASSERT_EQ(steady[k], steady[0] + k) << "frame " << k;
+
+  // Frame 100 misses its refresh: it is shown at the next, and frame 101 with it, so that
+  // frame 102 is back on the schedule.
+  std::vector<std::uint64_t> missed = InStep(300, [](int k) -> std::uint64_t { return k == 100 ? 2 : 0; });
+  for (int k = 1; k < 300; ++k) ASSERT_EQ(missed[k], missed[0] + k + (k == 100)) << "frame " << k;
+
+  // Frame 50 misses three: the schedule starts again there, and no frame is rushed out.
+  std::vector<std::uint64_t> stalled = InStep(300, [](int k) -> std::uint64_t { return k == 50 ? 4 : 0; });
+  for (int k = 1; k < 300; ++k)
+    ASSERT_EQ(stalled[k] - stalled[k - 1], k == 50 ? 4u : 1u) << "frames " << k - 1 << " and " << k;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs pointer_window (see pointer_window.cpp) in a private X server, from the project root.
+# Runs pointer_window (see pointer_window.cpp) on a private display of $DISPLAY_KIND
+# (display_lib.sh), from the project root.
 PROJECT_ROOT=$1 POINTER_WINDOW=$2
-source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+source "$(dirname "$0")/display_lib.sh"
+start_display
 cd "$PROJECT_ROOT"
 SDL_AUDIODRIVER=dummy "$POINTER_WINDOW"

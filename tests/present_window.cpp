@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -69,7 +70,10 @@ bool Matches(Display* display, ::Window window, const std::vector<std::uint32_t>
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --no-hold: the server cannot be held (XWayland goes on reading the game's requests while
+  // the test grabs it), so that check is left out.
+  const bool hold = !(argc > 1 && std::strcmp(argv[1], "--no-hold") == 0);
   // The reference: every frame drawn whole, kept at the moments looked at.
   std::map<int, std::vector<std::uint32_t>> reference = ReferenceFrames(kTitle, kLooks);
   if (reference.size() != kLooks.size()) return 2;
@@ -98,7 +102,7 @@ int main() {
   bool ok = true;
   int flips = 0;
   for (int f = 0; f < kFrames; ++f) {
-    if (f == kHeld) {  // after frame 119 was seen: the server has read all of it
+    if (hold && f == kHeld) {  // after frame 119 was seen: the server has read all of it
       XGrabServer(display);
       XSync(display, False);
       release = std::thread([&] {
@@ -119,7 +123,7 @@ int main() {
     }
     Draw(f);
     ++flips;
-    if (f == kHeld + 1) {
+    if (hold && f == kHeld + 1) {
       if (!released) {
         std::printf("FAIL: frame %d was drawn before the server had read frame %d\n", f, f - 1);
         ok = false;

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Runs present_window (see present_window.cpp) from the project root, in a private X server
-# with MIT-SHM (the game's own present), then in one without (SDL's).
+# Runs present_window (see present_window.cpp) from the project root, on a private display
+# of $DISPLAY_KIND (display_lib.sh): with MIT-SHM, then, where the kind's X server takes
+# options, once more without it (where SDL presents).
 PROJECT_ROOT=$1 PRESENT_WINDOW=$2
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 cd "$PROJECT_ROOT"
-for server in shared-memory no-shared-memory; do
-  if [ $server = no-shared-memory ]; then start_xvfb "${NO_SHM[@]}"; else start_xvfb; fi
+kind=${DISPLAY_KIND:-xvfb} servers=(shared-memory no-shared-memory) options=()
+# XWayland takes no options from us, and reads the game's requests while another client
+# grabs it: the test cannot hold it.
+[ "$kind" != xwayland ] || servers=(shared-memory) options=(--no-hold)
+for server in "${servers[@]}"; do
+  case $server in
+    shared-memory) start_display "$kind" ;;
+    no-shared-memory) start_display "$kind" "${NO_SHM[@]}" ;;
+  esac
   echo "$server X server:"
-  SDL_AUDIODRIVER=dummy "$PRESENT_WINDOW"
+  SDL_AUDIODRIVER=dummy "$PRESENT_WINDOW" "${options[@]}"
 done

@@ -2,8 +2,8 @@
 # A whole round with no input in a real window ends on its own with 0. Its length is
 # printed, not judged: these machines are shared.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+source "$(dirname "$0")/display_lib.sh"
+start_display
 start=$(date +%s.%N)
 start_game
 wait_game $((ROUND_SECONDS + 52))

@@ -12,15 +12,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 unset DISPLAY
 
-# wl_wait SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s.
-wl_wait() {
-  local end=$((SECONDS + $1)) what=$2; shift 2
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$what"
-    sleep 0.1
-  done
-}
-
 COMPOSITOR_PIDS=() RUNTIME_DIRS=()
 stop_compositors() {
   stop_game
@@ -63,7 +54,7 @@ start_sway() {
     kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "sway ended: $(tail -5 "$dir/sway.log")"
     wl_socket_in "$dir" >/dev/null && compgen -G "$dir/sway-ipc.*.sock" >/dev/null
   }
-  wl_wait 30 "sway did not start (log: $dir/sway.log)" sway_ready
+  wait_for 30 "sway did not start (log: $dir/sway.log)" sway_ready
   export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$(wl_socket_in "$dir")
   export SWAYSOCK=$(compgen -G "$dir/sway-ipc.*.sock")
 }
@@ -79,7 +70,7 @@ start_weston() {
     kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "Weston ended: $(tail -5 "$dir/weston.log")"
     wl_socket_in "$dir" >/dev/null
   }
-  wl_wait 30 "Weston did not start (log: $dir/weston.log)" weston_ready
+  wait_for 30 "Weston did not start (log: $dir/weston.log)" weston_ready
   export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$(wl_socket_in "$dir")
 }
 
@@ -113,7 +104,7 @@ start_wl_game() {
     GAME_RECT=$(sway_window "${GAME_TITLE:-Quibbet}")
     [ -n "$GAME_RECT" ]
   }
-  wl_wait 20 "sway shows no window titled ${GAME_TITLE:-Quibbet}" window_shown
+  wait_for 20 "sway shows no window titled ${GAME_TITLE:-Quibbet}" window_shown
 }
 
 # wl_shot X Y W H: that part of the output, as a new PPM file; prints its name.

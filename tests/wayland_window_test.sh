@@ -56,7 +56,7 @@ probe() {
 cd "$PROJECT_ROOT"
 talk_to PROBE env SDL_AUDIODRIVER=dummy "$PROBE"
 GAME_PID=$PROBE_PID GAME_TITLE="Quibbet probe" GAME_ERR=/dev/null
-wl_wait 20 "sway shows no probe window" eval 'GAME_RECT=$(sway_window "$GAME_TITLE"); [ -n "$GAME_RECT" ]'
+wait_for 20 "sway shows no probe window" eval 'GAME_RECT=$(sway_window "$GAME_TITLE"); [ -n "$GAME_RECT" ]'
 read -r x y width height <<<"$GAME_RECT"
 
 echo "== sway: the pointer as the game reads it"

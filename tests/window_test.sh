@@ -2,8 +2,8 @@
 # The game in a real window under a private X server: caption, client size, a frame on
 # screen, and the ways a round ends.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/xvfb_lib.sh"
-start_xvfb
+source "$(dirname "$0")/display_lib.sh"
+start_display
 
 echo "== window, first frame, Z"
 start_game
@@ -25,6 +25,15 @@ start_game SDL_AUDIODRIVER=no-such-driver
 first_frame "$GAME_WINDOW"
 quit_with_z 5 "no audio"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
+
+echo "== no GL on a display without a GPU"
+# None of the test displays has one: there GL would be Mesa's software rasterizer, a fifth
+# of a core and 90 MB for frames that shared memory shows for next to nothing.
+start_game
+first_frame "$GAME_WINDOW"
+gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
+[ -z "$gl" ] || fail "the game loaded GL: ${gl##* }"
+quit_with_z 5 "no GL"
 
 echo "== no display"
 status=0

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows package under Wine in a private X server: it builds (package-windows.sh),
 # holds what a player needs, and quibbet.exe opens its window, draws the field and the
-# HUD's text, and ends with 0 on Z and on the close box; a start-up failure is its -1.
+# HUD's text without Direct3D on a display without a GPU, and ends with 0 on Z and on the
+# close box; a start-up failure is its -1.
 # Usage: wine_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
 # go under WORK_DIR).
 PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd)
 
@@ -51,9 +52,10 @@ for field in FileVersion ProductVersion; do
   [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
 done
 
-start_xvfb
+# A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
+start_display xorg
 export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'stop_game; wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null || true' EXIT
+trap 'stop_game; wineserver -k 2>/dev/null; kill "${SERVER_PIDS[@]}" 2>/dev/null || true' EXIT
 
 echo "== Wine's prefix (the first start takes a while)"
 timeout 300 wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 20 "$WORK/wineboot.log")"
@@ -104,6 +106,9 @@ until hud=$(white_pixels "$shot" 180x36+580+5) && [ "$hud" -gt 100 ]; do
   sleep 0.5
   client_shot "$shot"
 done
+# Direct3D would be Wine's GL on Mesa's software rasterizer: a core and 200 MB.
+gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
+[ -z "$gl" ] || fail "quibbet.exe loaded GL: ${gl##* }"
 quit_with_z 30 Z
 grep -q 'quibbet:' "$GAME_ERR" && fail "messages with every file present: $(cat "$GAME_ERR")"
 

@@ -12,14 +12,29 @@ start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
-  XVFB_PIDS+=("$XVFB_PID")
+  stop_on_exit "$XVFB_PID"
   read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display_number"
+}
+
+# stop_on_exit PID...: servers that end, with every game and OTHER_PIDS, when the script does.
+stop_on_exit() {
+  XVFB_PIDS+=("$@")
   # (CONT: a server that a test stopped ends only once it goes on.)
   trap 'stop_game; kill "${XVFB_PIDS[@]}" "${OTHER_PIDS[@]}" 2>/dev/null; kill -CONT "${XVFB_PIDS[@]}" 2>/dev/null || true' EXIT
 }
 XVFB_PIDS=()
+
+# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, a look every 0.1 s; else fails
+# saying WHAT.
+wait_for() {
+  local end=$((SECONDS + $1)) what=$2; shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
+    sleep 0.1
+  done
+}
 
 # start_game [ENV=VALUE ...]: runs the game from the project root, as from a terminal (INT
 # and TERM at their defaults whatever the caller ignores); output in $GAME_ERR. GAME_DIR
@@ -69,9 +84,10 @@ wait_game() {
   GAME_PID=
 }
 
-# hold_z: holds Z in the game's window.
+# hold_z: holds Z in the game's window. In a Wayland session the compositor gives the focus
+# (a client that takes it loses it again): there the window keeps the focus it has.
 hold_z() {
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  [ -n "${WAYLAND_DISPLAY:-}" ] || xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
   xdotool keydown --window "$GAME_WINDOW" z
 }
 

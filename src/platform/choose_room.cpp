@@ -1,4 +1,5 @@
 // Which room presents: the one rule, here alone.
+#include "gpu.h"
 #include "platform.h"
 #include "presenter.h"
 
@@ -15,11 +16,13 @@ bool RefreshesAtOurRate(SDL_Window* window) {
 }  // namespace
 
 // A room that waits for the display shows each frame once only where the display refreshes
-// at our frame rate; everywhere else the first room of the pacer's timer that opens.
+// at our frame rate, and a room that draws through GL or Direct3D is worth it only where a
+// GPU draws for them; of the others the first that opens.
 Presenter* ChooseRoom(SDL_Window* window) {
   const bool atOurRate = RefreshesAtOurRate(window);
   for (Presenter* room : BuildRooms()) {
     if (room->PacesItself() && !atOurRate) continue;
+    if (room->DrawsWithGpu() && !GpuDraws(window)) continue;
     if (room->Open(window)) return room;
   }
   return nullptr;

@@ -56,3 +56,13 @@ void FramePacer::AfterPresent() {
     started_ = false;
   }
 }
+
+void RefreshSchedule::Reached(std::uint64_t msc) {
+  if (!started_ || msc > Due() + kStallRefreshes) {
+    start_ = msc;
+    frames_ = 0;
+    started_ = true;
+    return;
+  }
+  ++frames_;
+}

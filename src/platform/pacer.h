@@ -53,3 +53,25 @@ class FramePacer {
   std::int64_t lastPresent_ = -1;
   int tooSoon_ = 0;
 };
+
+// Frames in step with a display that counts its refreshes (X's Present extension calls
+// the count the MSC): frame n of a schedule is due at refresh start + n, so that a frame
+// one refresh late is made up at once rather than lost; a frame later than that (a stall)
+// starts the schedule again from where the display is, as FramePacer's timer does. The
+// room that waits for refreshes (x11_refresh.h) owns one and asks it before each wait.
+class RefreshSchedule {
+ public:
+  static constexpr std::uint64_t kStallRefreshes = 1;
+
+  // The refresh the next frame is due at; 0 before the display first answered: the next
+  // refresh, whichever it is.
+  std::uint64_t Due() const { return started_ ? start_ + frames_ + 1 : 0; }
+  // The display answered the wait for Due() at refresh `msc`.
+  void Reached(std::uint64_t msc);
+  void Restart() { started_ = false; }
+
+ private:
+  bool started_ = false;
+  std::uint64_t start_ = 0;   // the refresh frame 0 of the schedule was shown at
+  std::uint64_t frames_ = 0;  // frames shown since
+};

@@ -1,11 +1,12 @@
 // A room: one way of putting the game's frames on the display. The window backend
 // (window.cpp) picks one room as the window opens (ChooseRoom) and hands it every frame;
 // which rooms a build has is the build's choice of files (CMakeLists.txt):
-//   room_renderer.cpp  SDL's renderer, presents waiting for the display's vertical blank
-//   room_shm.cpp       X11 shared-memory images (Linux)
-//   room_wayland.cpp   Wayland shared-memory buffers on SDL's surface (Linux)
-//   room_surface.cpp   SDL's window surface
-//   room_canvas.cpp    a web page's canvas (the web build)
+//   room_renderer.cpp      SDL's renderer, presents waiting for the display's vertical blank
+//   room_shm_in_step.cpp   X11 shared-memory images, each waiting for a refresh (Linux)
+//   room_shm.cpp           X11 shared-memory images (Linux)
+//   room_wayland.cpp       Wayland shared-memory buffers on SDL's surface (Linux)
+//   room_surface.cpp       SDL's window surface
+//   room_canvas.cpp        a web page's canvas (the web build)
 // Every call comes from the game's thread. Present may block where the room paces itself
 // (until the display's next refresh); WaitUntilWritable and Close may block until the
 // window system has read the last frame; the rest return at once.
@@ -21,6 +22,8 @@ class Presenter {
   // True: Present waits for the display, which paces the frames (vsync); false: the pacer's
   // timer paces them. Known before Open.
   virtual bool PacesItself() const = 0;
+  // True: the room draws through GL or Direct3D, which only a GPU makes cheap (gpu.h).
+  virtual bool DrawsWithGpu() const { return false; }
   // Takes over presenting to `window`, which shows nothing yet, and shows it black. False,
   // holding nothing, where this way cannot present there: the next room is tried.
   virtual bool Open(SDL_Window* window) = 0;
@@ -41,6 +44,7 @@ class Presenter {
 
 // The rooms, each one of its own kind.
 Presenter& RendererRoom();
+Presenter& ShmInStepRoom();
 Presenter& ShmRoom();
 Presenter& WaylandRoom();
 Presenter& SurfaceRoom();

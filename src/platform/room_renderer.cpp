@@ -9,6 +9,7 @@ namespace {
 class Renderer final : public Presenter {
  public:
   bool PacesItself() const override { return true; }
+  bool DrawsWithGpu() const override { return true; }
 
   bool Open(SDL_Window* window) override {
     renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
