@@ -241,7 +241,8 @@ async function play(browser, page, url, problems) {
   log(`clock: ${game.toFixed(2)} s of game time in ${wall.toFixed(2)} s`);
   assert.ok(game <= (1 + CLOCK_FAST) * wall && game > CLOCK_SLOWEST * wall, `the clock keeps real time: ${game} s in ${wall} s`);
 
-  // A click on a target found on screen scores its kind's points and empties the hole.
+  // A click on a target found on screen scores its kind's points. (That it empties the hole
+  // is the rules test's: here another slot may put a target up there again a frame later.)
   // A target may go down by itself between the look and the click: try a few.
   await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
   let hits = 0;
@@ -259,10 +260,7 @@ async function play(browser, page, url, problems) {
       after = score(await texts());
     }
     if (after === before) continue;  // it had gone down already
-    const afterHoles = await holesNow('canvas'), now = afterHoles[hole];
-    assert.equal(after - before, POINTS[seen[hole]],
-                 `a hit on kind ${seen[hole]} in hole ${hole} scores its points (holes before ${seen}, after ${afterHoles})`);
-    assert.equal(now, 0, 'the hit hole is empty');
+    assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
     ++hits;
     log(`hit kind ${seen[hole]} in hole ${hole}: score ${before} -> ${after}`);
   }
@@ -426,8 +424,9 @@ async function hitATarget(page, press) {
         return scores[best] > 0.75 ? best : -1;
       });
     }, HOLE_X, HOLE_Y);
+  let seen = [];
   for (let attempt = 0; attempt < 60; ++attempt) {
-    const seen = await look();
+    seen = await look();
     const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
     if (hole < 0) { await sleep(50); continue; }
     const before = scoreOf(await shownTexts(page));
@@ -444,7 +443,9 @@ async function hitATarget(page, press) {
     assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
     return {kind: seen[hole], score: after};
   }
-  assert.fail('no target could be hit');
+  const [state, hidden] = await page.evaluate(() => [document.body.dataset.state, document.hidden]);
+  assert.fail(`no target could be hit (the last look: ${seen}; the page ${state}${hidden ? ', hidden' : ''}; ` +
+              `its board: ${await shownTexts(page)})`);
 }
 
 // A click: move, then press for a moment.
