@@ -52,7 +52,8 @@ start_game() {
   local found previous= tries=0
   while :; do
     found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name "${WINDOW_NAME:-^Quibbet$}" 2>/dev/null | tail -1) || found=
-    # (Not `xwininfo | grep -q`: under pipefail xwininfo may die of SIGPIPE once grep found it.)
+    # (Matched in bash, not by a pipe into an early-exiting grep: under pipefail xwininfo could
+    # die of SIGPIPE once grep had found it.)
     [ -n "$found" ] && [[ $(xwininfo -id "$found" 2>/dev/null) == *IsViewable* ]] && [ "$found" = "$previous" ] && break
     previous=$found tries=$((tries + 1))
     [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"
