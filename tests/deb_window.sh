@@ -5,7 +5,7 @@
 # program; then the package is purged and nothing of it stays. Whatever happens, the
 # package (and anything installed along with it) is purged again at the end.
 # Needs root, like any package install; skipped otherwise.
-# Usage: deb_window_test.sh PROJECT_ROOT
+# Usage: deb_window.sh PROJECT_ROOT
 PROJECT_ROOT=$1
 source "$(dirname "$0")/xvfb_lib.sh"
 if [ "$(id -u)" != 0 ]; then

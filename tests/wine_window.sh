@@ -3,7 +3,7 @@
 # holds what a player needs, and quibbet.exe opens its window, draws the field and the
 # HUD's text without Direct3D on a display without a GPU, and ends with 0 on Z and on the
 # close box; a start-up failure is its -1.
-# Usage: wine_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
+# Usage: wine_window.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
 # go under WORK_DIR).
 PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
 source "$(dirname "$0")/display_lib.sh"
