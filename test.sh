@@ -4,6 +4,7 @@
 # QUIBBET_WEB_TEST=OFF the web build and its browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
+. tests/test_lib.sh  # on_exit
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
 WEB=${QUIBBET_WEB_TEST:-ON}
@@ -36,7 +37,7 @@ set -m  # the background builds get a process group of their own, stopped with t
 ) &
 packaging=$!
 set +m
-trap 'kill -- -"$packaging" 2>/dev/null || true' EXIT
+on_exit eval "kill -- -$packaging 2>/dev/null"
 echo "quibbet: building the Linux package (log: build/test/package-linux.log)" >&2
 ./package-linux.sh >build/test/package-linux.log 2>&1 ||
   echo "quibbet: the Linux package did not build; its tests will fail: see build/test/package-linux.log" >&2
@@ -58,5 +59,4 @@ ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" -E 'window|soak'
 tests/fuzz/run.sh 30
 
 wait "$packaging"
-trap - EXIT
 ctest --test-dir build/test --output-on-failure -R "$PACKAGE_TESTS"

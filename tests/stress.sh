@@ -10,6 +10,7 @@
 #       each round runs it only when no other apt-get or dpkg is running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/test_lib.sh  # the clean-up list
 rounds=${1:-3}
 logs=build/stress
 mkdir -p "$logs"
@@ -21,12 +22,9 @@ deb=${QUIBBET_STRESS_DEB:-OFF}
 if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window needs root" >&2; exit 1; fi
 declare -A passed=() ran=()
 
-loops=()
-stop_loops() { [ ${#loops[@]} = 0 ] || kill "${loops[@]}" 2>/dev/null || true; }
-trap stop_loops EXIT
 for ((i = 0; i < $(nproc); i++)); do
   (while :; do :; done) &
-  loops+=("$!")
+  stop_on_exit "$!"
 done
 echo "stress: $rounds rounds of ${#tests[@]} tests, $(nproc) busy loops"
 

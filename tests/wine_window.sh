@@ -55,7 +55,7 @@ done
 # A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
 start_display xorg
 export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'stop_game; wineserver -k 2>/dev/null; kill "${SERVER_PIDS[@]}" 2>/dev/null || true' EXIT
+on_exit eval 'wineserver -k 2>/dev/null'  # Wine's own processes, which outlive the game
 
 echo "== Wine's prefix (the first start takes a while)"
 timeout 300 wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 20 "$WORK/wineboot.log")"
