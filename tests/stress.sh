@@ -16,8 +16,10 @@ logs=build/stress
 mkdir -p "$logs"
 [ -f build/test/CTestTestfile.cmake ] || { echo "stress: no build/test: run ./test.sh first" >&2; exit 1; }
 
-# What build/test has of them (wine_window and web_window only where test.sh turned them on).
-mapfile -t tests < <(ctest --test-dir build/test -N -R 'window|package' | awk '$1 == "Test" && $2 ~ /^#/ {print $3}' | grep -vx deb_window)
+# What build/test has of them (wine_window and web_window only where test.sh turned them on);
+# deb_window apart.
+picks=(-L 'window|package' -E '^deb_window$')
+mapfile -t tests < <(ctest --test-dir build/test -N "${picks[@]}" | awk '$1 == "Test" && $2 ~ /^#/ {print $3}')
 deb=${QUIBBET_STRESS_DEB:-OFF}
 if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window needs root" >&2; exit 1; fi
 declare -A passed=() ran=()
@@ -40,9 +42,8 @@ tally() {
 failed=0
 for ((round = 1; round <= rounds; round++)); do
   log=$logs/round-$round.log
-  regex="^($(IFS='|'; echo "${tests[*]}"))\$"
   echo "== round $round/$rounds (load $(cut -d' ' -f1 /proc/loadavg)); log: $log"
-  ctest --test-dir build/test --output-on-failure -j"$(nproc)" -R "$regex" >"$log" 2>&1 || failed=1
+  ctest --test-dir build/test --output-on-failure -j"$(nproc)" "${picks[@]}" >"$log" 2>&1 || failed=1
   tally "$log"
   if [ "$deb" = ON ]; then
     if pgrep -x 'apt|apt-get|dpkg' >/dev/null; then
