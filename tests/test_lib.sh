@@ -40,6 +40,7 @@ run_exit_actions() {
   for pid in "${left[@]}"; do
     echo "FAIL: still running after the clean-up: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
     kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
   done
   [ ${#left[@]} = 0 ] || [ "$status" != 0 ] || status=1
   exit "$status"
