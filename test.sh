@@ -4,6 +4,7 @@
 # QUIBBET_WEB_TEST=OFF the web build and its browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
+. tests/test_lib.sh  # on_exit
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
 WEB=${QUIBBET_WEB_TEST:-ON}
@@ -17,10 +18,10 @@ cmake --build build/test -j"$(nproc)"
 
 # The Windows and web packages take many minutes the first time (their libraries are built
 # from Debian's sources; seconds when up to date). They build one after the other in the
-# background while the tests that do not need them run; their tests, and the one that
-# installs the Linux package with apt-get, run at the end. wine_window and deb_window build
-# their package again (seconds when up to date); web_window plays the site built here.
-PACKAGE_TESTS='^(wine_window|web_window|deb_window)$'
+# background while the tests that do not need them run; the packages' tests (label
+# package: theirs, and the Linux package's, one of which installs it with apt-get) run at
+# the end. wine_window, deb_window and linux_package_test build their package again
+# (seconds when up to date); web_window plays the site built here.
 set -m  # the background builds get a process group of their own, stopped with test.sh
 (
   if [ "$WINDOWS" != OFF ]; then
@@ -36,27 +37,26 @@ set -m  # the background builds get a process group of their own, stopped with t
 ) &
 packaging=$!
 set +m
-trap 'kill -- -"$packaging" 2>/dev/null || true' EXIT
+on_exit eval "kill -- -$packaging 2>/dev/null"
 echo "quibbet: building the Linux package (log: build/test/package-linux.log)" >&2
 ./package-linux.sh >build/test/package-linux.log 2>&1 ||
   echo "quibbet: the Linux package did not build; its tests will fail: see build/test/package-linux.log" >&2
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" -E "$PACKAGE_TESTS"
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" -LE package
 
 # The headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the real
 # window ones and the soak, which measures the heap, only run above).
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_SANITIZE=ON >/dev/null
 cmake --build build/asan -j"$(nproc)"
-ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -E 'window|soak'
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -L headless
 
 # The same again under ThreadSanitizer: the game's thread and the audio thread share the
 # mixer, and a race or a lock taken in the wrong order (SDL's device lock is one) shows here.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_SANITIZE_THREAD=ON >/dev/null
 cmake --build build/tsan -j"$(nproc)"
-ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" -E 'window|soak'
+ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" -L headless
 
 # The picture and sound decoders fuzzed for half a minute each.
 tests/fuzz/run.sh 30
 
 wait "$packaging"
-trap - EXIT
-ctest --test-dir build/test --output-on-failure -R "$PACKAGE_TESTS"
+ctest --test-dir build/test --output-on-failure -L package

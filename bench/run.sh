@@ -40,7 +40,7 @@ CIRCUS=$OUT/circuslinux
 cp /usr/games/circuslinux "$CIRCUS"
 mkdir -p "$OUT/home"  # circuslinux keeps its options there
 PROBE=$BUILD/bench/flip_probe.so
-XCLOSE=$BUILD/bench/xclose
+XCLOSE=$BUILD/tests/tools/xclose
 source tests/display_lib.sh
 
 # CPU time of all the threads of processes, in ns (more precise than /proc/PID/stat's ticks).
@@ -171,7 +171,7 @@ on_display() {
 # exit. Run in a subshell: the compositors stop with it.
 on_sway() {
   source tests/wayland_lib.sh
-  WLINPUT=$BUILD/bench/wlinput QUIBBET=$GAME KIND=sway
+  WLINPUT=$BUILD/tests/tools/wlinput QUIBBET=$GAME KIND=sway
   start_sway
   SERVER_PIDS=("$COMPOSITOR_PID")
   taskset -apc "$CPU" "$COMPOSITOR_PID" >/dev/null

@@ -11,4 +11,4 @@ WINDOWS_TEST_PACKAGES=(wine wine64 icoutils)
 LINUX_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # The web build (package-web.sh; web/build-deps.sh adds its own tools) and its browser test.
 WEB_PACKAGES=(cmake pkg-config emscripten fonttools fonts-unifont)
-WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/browser_test.sh
+WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/web_window.sh

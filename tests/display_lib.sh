@@ -1,7 +1,7 @@
 # The kinds of display the real-window tests and the benchmarks run on, each started
 # privately: a display number of its own (-displayfd or the server's own choice, never a
-# fixed one), and everything it started stops when the script ends. Source it instead of
-# xvfb_lib.sh, whose helpers it brings.
+# fixed one), and everything it started stops when the script ends. Then the game's window
+# on an X display: finding it, keys, screenshots and what they show. Brings test_lib.sh.
 #
 # start_display [KIND [OPTION...]]: a fresh display of KIND (default $DISPLAY_KIND, else xvfb)
 # becomes the game's: DISPLAY, and WAYLAND_DISPLAY with XDG_RUNTIME_DIR where it is a
@@ -11,14 +11,14 @@
 # compositor follows (XTest's moves in XWayland itself are undone as soon as the
 # compositor's pointer moves); else empty. A new kind is one more start_KIND function and
 # its name in DISPLAY_KINDS.
-#   xvfb      Xvfb, no refresh rate (tests/xvfb_lib.sh)
+#   xvfb      Xvfb, no refresh rate
 #   xorg      Xorg on the dummy video driver, one 60 Hz mode, Mesa's software GL
 #   xwayland  a Wayland desktop session: Weston drawing with pixman and XWayland, the game
 #             on XWayland with both WAYLAND_DISPLAY and DISPLAY set. Weston shows its screen
 #             in a window of a private Xvfb, whose keyboard and mouse it takes: a session
 #             without them (Weston's headless backend) makes XWayland 22.1 abort on a
 #             pointer warp and lose the pointer.
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
 
 DISPLAY_KINDS=(xvfb xorg xwayland)
 
@@ -29,6 +29,20 @@ start_display() {
   export MOUSE_DISPLAY=
   "start_$kind" "$@"
   [ "$kind" != xvfb ] || SERVER_PIDS=("$XVFB_PID")
+}
+
+# start_xvfb [OPTION...]: a fresh Xvfb becomes $DISPLAY, its process XVFB_PID; call it again
+# for one more (each game on its own server has the keyboard focus to itself).
+# NO_SHM: the option for a server without MIT-SHM, where the game presents SDL's way.
+NO_SHM=(-extension MIT-SHM)
+start_xvfb() {
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  stop_on_exit "$XVFB_PID"
+  read -r -t 10 display_number <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$display_number"
 }
 
 start_xorg() {
@@ -77,3 +91,110 @@ start_xwayland() {
   [ -n "$xwayland" ] || fail "no Xwayland under Weston"
   SERVER_PIDS=("$weston" "$xwayland" "$XWAYLAND_HOST_PID")
 }
+
+# start_game [ENV=VALUE ...]: run_game (test_lib.sh), then waits for its window on $DISPLAY:
+# GAME_WINDOW. WINDOW_TIMEOUT (seconds for the window to appear) changes that; WINDOW_NAME
+# (a pattern for xdotool, default the game's caption) finds another program's window.
+start_game() {
+  run_game "$@"
+  # SDL may replace its first window as it sets up drawing: take the one that stays.
+  local found previous= tries=0
+  while :; do
+    found=$(timeout "${WINDOW_TIMEOUT:-10}" xdotool search --sync --name "${WINDOW_NAME:-^Quibbet$}" 2>/dev/null | tail -1) || found=
+    # (Matched in bash, not by a pipe into an early-exiting grep: under pipefail xwininfo could
+    # die of SIGPIPE once grep had found it.)
+    [ -n "$found" ] && [[ $(xwininfo -id "$found" 2>/dev/null) == *IsViewable* ]] && [ "$found" = "$previous" ] && break
+    previous=$found tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || fail "no window captioned Quibbet that stays"
+    sleep 0.2
+  done
+  GAME_WINDOW=$found
+}
+
+# start_game_recording FILE [ENV=VALUE ...]: start_game with its sound written to FILE.
+start_game_recording() {
+  local file=$1; shift
+  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$file" "$@"
+}
+
+# hold_z: holds Z in the game's window. In a Wayland session the compositor gives the focus
+# (a client that takes it loses it again): there the window keeps the focus it has.
+hold_z() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] || xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  xdotool keydown --window "$GAME_WINDOW" z
+}
+
+# quit_with_z SECONDS WHAT: holds Z until the game ends, within SECONDS, with status 0.
+quit_with_z() {
+  hold_z
+  wait_game "$1"
+  xdotool keyup z
+  [ "$GAME_STATUS" = 0 ] || fail "$2: exit status $GAME_STATUS"
+}
+
+# window_shot WINDOW W H X Y: that part of the window, as a new PNG file; prints its name.
+window_shot() {
+  local out; out=$(mktemp --suffix=.png)
+  import -window "$1" -crop "$2x$3+$4+$5" +repage "$out"
+  echo "$out"
+}
+
+# clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
+# TRIES (default 1) looks; more looks ride out a busy machine.
+clock_runs() {
+  local a b try
+  for ((try = 0; try < ${2:-1}; try++)); do
+    a=$(window_shot "$1" 220 20 580 5); sleep 0.5; b=$(window_shot "$1" 220 20 580 5)
+    same_picture "$a" "$b" || return 0
+  done
+  return 1
+}
+
+# first_frame WINDOW: waits until the game has drawn its first frame (the HUD's text).
+first_frame() {
+  local waited=0
+  until [ "$(convert "$(window_shot "$1" 220 20 580 5)" -format '%k' info:)" -gt 1 ]; do
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "no frame drawn"
+    sleep 0.1
+  done
+}
+
+# field_drawn WINDOW: waits until the window shows the field (far more than a few colours).
+field_drawn() {
+  local waited=0 colours
+  until colours=$(convert "$(window_shot "$1" 800 600 0 0)" -format '%k' info:) && [ "$colours" -gt 1000 ]; do
+    waited=$((waited + 1)); [ "$waited" -lt 100 ] || fail "the window shows only $colours colours"
+    sleep 0.1
+  done
+}
+
+# play_begun WINDOW: waits until the round's clock runs (the lead-in is over).
+play_begun() {
+  first_frame "$1"
+  local waited=0
+  until clock_runs "$1"; do
+    waited=$((waited + 1)); [ "$waited" -lt 60 ] || fail "play never began"
+  done
+}
+
+# standing_still WINDOW: waits until the HUD's clock stands still (the game has paused).
+standing_still() {
+  local waited=0
+  while clock_runs "$1"; do
+    waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "the game did not stand still"
+  done
+}
+
+# focus_elsewhere: a small window (xmessage) in the screen's bottom right corner, clear of
+# the game's, takes the keyboard focus, so that the game's window is no longer the active
+# one. OTHER_PIDS holds the xmessage processes, which stop when the script ends.
+focus_elsewhere() {
+  xmessage -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
+  OTHER_PIDS+=("$!")
+  stop_on_exit "$!"
+  local ids=()
+  mapfile -t ids < <(timeout 10 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null)
+  [ ${#ids[@]} -gt 0 ] || fail "no xmessage window"
+  xdotool windowfocus --sync "${ids[-1]}" 2>/dev/null || xdotool windowfocus "${ids[-1]}"
+}
+OTHER_PIDS=()

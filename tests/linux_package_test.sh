@@ -3,11 +3,10 @@
 # should, depends on what the program links and on the font, and lintian, desktop-file-validate
 # and appstreamcli find nothing wrong with it. Installing it for real is deb_window's job.
 # Usage: linux_package_test.sh PROJECT_ROOT
-set -euo pipefail
 PROJECT_ROOT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/test_lib.sh"
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+on_exit rm -rf "$WORK"
 
 source "$(dirname "$0")/deb_lib.sh"
 make_deb

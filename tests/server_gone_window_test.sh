@@ -5,7 +5,7 @@
 # thread naps (a silent lead-in, then a pause): the game ends at once, as Xlib ends it,
 # rather than hanging on the way out.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 
 echo "== stopped"
 start_xvfb

@@ -10,23 +10,23 @@
 #       each round runs it only when no other apt-get or dpkg is running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/test_lib.sh  # the clean-up list
 rounds=${1:-3}
 logs=build/stress
 mkdir -p "$logs"
 [ -f build/test/CTestTestfile.cmake ] || { echo "stress: no build/test: run ./test.sh first" >&2; exit 1; }
 
-# What build/test has of them (wine_window and web_window only where test.sh turned them on).
-mapfile -t tests < <(ctest --test-dir build/test -N -R 'window|package' | awk '$1 == "Test" && $2 ~ /^#/ {print $3}' | grep -vx deb_window)
+# What build/test has of them (wine_window and web_window only where test.sh turned them on);
+# deb_window apart.
+picks=(-L 'window|package' -E '^deb_window$')
+mapfile -t tests < <(ctest --test-dir build/test -N "${picks[@]}" | awk '$1 == "Test" && $2 ~ /^#/ {print $3}')
 deb=${QUIBBET_STRESS_DEB:-OFF}
 if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window needs root" >&2; exit 1; fi
 declare -A passed=() ran=()
 
-loops=()
-stop_loops() { [ ${#loops[@]} = 0 ] || kill "${loops[@]}" 2>/dev/null || true; }
-trap stop_loops EXIT
 for ((i = 0; i < $(nproc); i++)); do
   (while :; do :; done) &
-  loops+=("$!")
+  stop_on_exit "$!"
 done
 echo "stress: $rounds rounds of ${#tests[@]} tests, $(nproc) busy loops"
 
@@ -42,9 +42,8 @@ tally() {
 failed=0
 for ((round = 1; round <= rounds; round++)); do
   log=$logs/round-$round.log
-  regex="^($(IFS='|'; echo "${tests[*]}"))\$"
   echo "== round $round/$rounds (load $(cut -d' ' -f1 /proc/loadavg)); log: $log"
-  ctest --test-dir build/test --output-on-failure -j"$(nproc)" -R "$regex" >"$log" 2>&1 || failed=1
+  ctest --test-dir build/test --output-on-failure -j"$(nproc)" "${picks[@]}" >"$log" 2>&1 || failed=1
   tally "$log"
   if [ "$deb" = ON ]; then
     if pgrep -x 'apt|apt-get|dpkg' >/dev/null; then

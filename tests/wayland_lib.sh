@@ -1,7 +1,7 @@
 # Wayland sessions without X for the real-window tests and the benchmarks, each started
 # privately (a runtime directory of its own, so two can run at once), stopped when the
-# script ends. DISPLAY is unset: the game sees Wayland alone. Brings xvfb_lib.sh's helpers
-# that do not need X (fail, wait_game, same_picture...).
+# script ends. DISPLAY is unset: the game sees Wayland alone. Brings display_lib.sh (and
+# test_lib.sh), for an X display beside the compositor and the game's window there.
 #
 # start_sway       sway on wlroots' headless backend (one 1024x768 output, software
 #                  drawing), as a plain user: sway refuses root, so as root it runs as
@@ -9,19 +9,8 @@
 # start_weston     Weston's headless backend: no input devices, so no seat.
 # Either sets XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and COMPOSITOR_PID (whose CPU the
 # benchmarks count); sway also SWAYSOCK.
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/display_lib.sh"
 unset DISPLAY
-
-COMPOSITOR_PIDS=() RUNTIME_DIRS=()
-stop_compositors() {
-  stop_game
-  local pid
-  for pid in "${COMPOSITOR_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${TALKER_PIDS[@]}" "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${COMPOSITOR_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "${RUNTIME_DIRS[@]}"
-}
-trap stop_compositors EXIT
 
 # start_x_beside: an X server too (Xvfb), as a desktop session with XWayland has: its
 # DISPLAY goes to X_BESIDE, for the programs given it.
@@ -29,7 +18,6 @@ start_x_beside() {
   start_xvfb
   X_BESIDE=$DISPLAY
   unset DISPLAY
-  trap stop_compositors EXIT
 }
 
 # wl_socket_in DIR: the compositor's socket there, once there is one.
@@ -37,7 +25,7 @@ wl_socket_in() { local s; for s in "$1"/wayland-[0-9]*; do [ -S "$s" ] && { base
 
 start_sway() {
   local dir; dir=$(mktemp -d)
-  RUNTIME_DIRS+=("$dir")
+  on_exit rm -rf "$dir"
   # Windows float, as on a desktop that does not tile: each at the size it asks for.
   printf '%s\n' 'output * mode 1024x768' 'xwayland disable' 'default_border none' \
     'for_window [title=".*"] floating enable' >"$dir/config"
@@ -49,7 +37,7 @@ start_sway() {
   "${as_user[@]}" env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$dir/config" >"$dir/sway.log" 2>&1 &
   COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$!")
+  stop_on_exit "$COMPOSITOR_PID"
   sway_ready() {
     kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "sway ended: $(tail -5 "$dir/sway.log")"
     wl_socket_in "$dir" >/dev/null && compgen -G "$dir/sway-ipc.*.sock" >/dev/null
@@ -61,11 +49,11 @@ start_sway() {
 
 start_weston() {
   local dir; dir=$(mktemp -d)
-  RUNTIME_DIRS+=("$dir")
+  on_exit rm -rf "$dir"
   XDG_RUNTIME_DIR=$dir weston --no-config --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
     --idle-time=0 --log="$dir/weston.log" >/dev/null 2>&1 &
   COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$!")
+  stop_on_exit "$COMPOSITOR_PID"
   weston_ready() {
     kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "Weston ended: $(tail -5 "$dir/weston.log")"
     wl_socket_in "$dir" >/dev/null
@@ -90,15 +78,11 @@ for n in walk(json.load(sys.stdin)):
 ' "$1"
 }
 
-# start_wl_game [ENV=VALUE ...]: the game (or GAME_TITLE's program) on sway, as start_game
+# start_wl_game [ENV=VALUE ...]: the game (or GAME_TITLE's program) on sway, as run_game
 # runs it (GAME_RUNNER too); waits until sway shows its window, whose place goes to
 # GAME_RECT ("X Y W H").
 start_wl_game() {
-  GAME_ERR=$(mktemp)
-  (cd "$PROJECT_ROOT" && exec env --default-signal=INT,TERM SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" \
-     ${GAME_RUNNER:-} "$QUIBBET") 2>"$GAME_ERR" &
-  GAME_PID=$!
-  ALL_GAME_PIDS+=("$GAME_PID")
+  run_game "$@"
   window_shown() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_ERR")"
     GAME_RECT=$(sway_window "${GAME_TITLE:-Quibbet}")
@@ -123,13 +107,12 @@ talk_to() {
   mkfifo "$dir/in" "$dir/out"
   "$@" <"$dir/in" >"$dir/out" &
   printf -v "${name}_PID" %s "$!"
-  TALKER_PIDS+=("$!")
+  stop_on_exit "$!"
   exec {in}>"$dir/in" {out}<"$dir/out"
   printf -v "${name}_IN" %s "$in"
   printf -v "${name}_OUT" %s "$out"
   rm -rf "$dir"
 }
-TALKER_PIDS=()
 
 # start_input: a virtual mouse and keyboard (tools/wlinput, WLINPUT) on the seat, before any
 # game starts. input COMMAND: sends one of its commands and waits until sway took it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web_window test: plays the web build (build/web/site, made by ./package-web.sh) in
 # Debian's headless chromium with tests/web/browser_test.js.
-#   tests/web/browser_test.sh PROJECT_ROOT SHOTS_DIR
+#   tests/web/web_window.sh PROJECT_ROOT SHOTS_DIR
 set -euo pipefail
 root=$1 shots=$2
 site=$root/build/web/site

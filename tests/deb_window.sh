@@ -5,9 +5,9 @@
 # program; then the package is purged and nothing of it stays. Whatever happens, the
 # package (and anything installed along with it) is purged again at the end.
 # Needs root, like any package install; skipped otherwise.
-# Usage: deb_window_test.sh PROJECT_ROOT
+# Usage: deb_window.sh PROJECT_ROOT
 PROJECT_ROOT=$1
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 if [ "$(id -u)" != 0 ]; then
   echo "SKIP: installing a package needs root"
   exit 77
@@ -16,6 +16,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Another install may hold the package lock for a while: wait for it.
 APT=(apt-get -o DPkg::Lock::Timeout=900 -y -q)
 WORK=$(mktemp -d)
+on_exit rm -rf "$WORK"
 
 # status PACKAGE: "installed", "config-files", ... or "not-installed".
 status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || echo not-installed; }
@@ -40,15 +41,7 @@ source "$(dirname "$0")/deb_lib.sh"
 make_deb
 
 start_xvfb
-cleanup() {
-  set +e
-  stop_game
-  purge || echo "WARNING: could not purge quibbet: see above" >&2
-  kill "${XVFB_PIDS[@]}" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM HUP INT  # clean up on these too
+on_exit eval 'purge || echo "WARNING: could not purge quibbet: see above" >&2'
 
 # What apt-get would install besides quibbet (its dependencies, when missing): they go too.
 apt-get -s install "$DEB" | awk '$1 == "Inst" && $2 != "quibbet" && $3 !~ /^\[/ {print $2}' >"$MARK"

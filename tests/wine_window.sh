@@ -3,7 +3,7 @@
 # holds what a player needs, and quibbet.exe opens its window, draws the field and the
 # HUD's text without Direct3D on a display without a GPU, and ends with 0 on Z and on the
 # close box; a start-up failure is its -1.
-# Usage: wine_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
+# Usage: wine_window.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
 # go under WORK_DIR).
 PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
 source "$(dirname "$0")/display_lib.sh"
@@ -55,7 +55,7 @@ done
 # A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
 start_display xorg
 export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'stop_game; wineserver -k 2>/dev/null; kill "${SERVER_PIDS[@]}" 2>/dev/null || true' EXIT
+on_exit eval 'wineserver -k 2>/dev/null'  # Wine's own processes, which outlive the game
 
 echo "== Wine's prefix (the first start takes a while)"
 timeout 300 wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 20 "$WORK/wineboot.log")"
