@@ -10,7 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=$ROOT/build/web
-FONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf
 
 SITE=$BUILD/site
 rm -rf "$SITE"  # a failed build leaves no site behind to test
@@ -25,9 +24,9 @@ PREFIX=$BUILD/prefix
 # This font's OS/2 table lists ranges it would no longer cover; pyftsubset must keep them
 # as they are or it stops.
 SUBSET=$BUILD/font/unifont_jp.otf
-if [ ! "$SUBSET" -nt web/glyphs.txt ] || [ ! "$SUBSET" -nt "$FONT" ]; then
+if [ ! "$SUBSET" -nt web/glyphs.txt ] || [ ! "$SUBSET" -nt "$UNIFONT" ]; then
   mkdir -p "$BUILD/font"
-  pyftsubset "$FONT" --text-file=web/glyphs.txt --no-prune-unicode-ranges --output-file="$SUBSET.part"
+  pyftsubset "$UNIFONT" --text-file=web/glyphs.txt --no-prune-unicode-ranges --output-file="$SUBSET.part"
   mv "$SUBSET.part" "$SUBSET"
 fi
 

@@ -12,7 +12,6 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=$ROOT/build/windows
 HOST=x86_64-w64-mingw32
-FONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf
 
 . scripts/packages.sh
 scripts/ensure-packages.sh "${WINDOWS_PACKAGES[@]}"
@@ -32,7 +31,7 @@ assets=$(cmake -P cmake/AssetFiles.cmake)  # the files the game loads (src/shell
 for name in $assets; do cp "tool/$name" "$DIR/tool/"; done
 
 # The text font, looked for beside the program when Windows has no MS Gothic.
-cp "$FONT" "$DIR/unifont_jp.otf"
+cp "$UNIFONT" "$DIR/unifont_jp.otf"
 scripts/unifont-licence.sh "$DIR" "unifont_jp.otf: the whole font, as Debian ships it."
 
 # The game's own licence, and the libraries inside quibbet.exe: their licence files and

@@ -1,4 +1,4 @@
-# Debian packages the project needs; sourced by play.sh and test.sh.
+# Debian packages the project needs; sourced by play.sh, test.sh and the package scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libx11-xcb-dev libxcb-shm0-dev libxcb-present-dev
                 libxcb-dri2-0-dev libwayland-dev fonts-unifont)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox libxtst-dev clang libclang-rt-14-dev
@@ -12,3 +12,6 @@ LINUX_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # The web build (package-web.sh; web/build-deps.sh adds its own tools) and its browser test.
 WEB_PACKAGES=(cmake pkg-config emscripten fonttools fonts-unifont)
 WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/web_window.sh
+# The font the game's text uses: fonts-unifont's Japanese face. The Linux game looks for it
+# here (CMakeLists.txt reads this line), the Windows zip and the web site ship it.
+UNIFONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf

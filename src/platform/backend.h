@@ -1,7 +1,8 @@
 // What differs between the real window (window.cpp) and the headless run (headless.h): the
 // seam under the platform's parts (lifetime, frame, input, images, text, voices), which
-// make every call here on the game's thread. CheckEvents, WaitAMoment, WaitForFrame and
-// Present may block (events, the pause, pacing); the rest return at once.
+// make every call here on the game's thread, to the backend state.h says is active.
+// CheckEvents, WaitAMoment, WaitForFrame and Present may block (events, the pause,
+// pacing); the rest return at once.
 #pragma once
 
 #include <SDL.h>
@@ -59,6 +60,4 @@ class Backend {
   virtual void NoteText(int /*x*/, int /*y*/, const char* /*text*/, std::uint32_t /*color*/) {}
 };
 
-Backend& WindowBackend();  // the default
-void SelectBackend(Backend* backend);  // before InitPlatform
-Backend& ActiveBackend();
+Backend& WindowBackend();  // the default (state.h)

@@ -1,7 +1,7 @@
 // Which room presents: the one rule, here alone.
-#include "gpu.h"
 #include "platform.h"
-#include "presenter.h"
+#include "room.h"
+#include "target.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ bool RefreshesAtOurRate(SDL_Window* window) {
 // A room that waits for the display shows each frame once only where the display refreshes
 // at our frame rate, and a room that draws through GL or Direct3D is worth it only where a
 // GPU draws for them; of the others the first that opens.
-Presenter* ChooseRoom(SDL_Window* window) {
+Room* ChooseRoom(SDL_Window* window) {
   const bool atOurRate = RefreshesAtOurRate(window);
-  for (Presenter* room : BuildRooms()) {
+  for (Room* room : BuildRooms()) {
     if (room->PacesItself() && !atOurRate) continue;
     if (room->DrawsWithGpu() && !GpuDraws(window)) continue;
     if (room->Open(window)) return room;

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "free_memory.h"
-#include "input.h"
+#include "parts.h"
 #include "platform.h"
+#include "state.h"
+#include "target.h"
 
 namespace {
 

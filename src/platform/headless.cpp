@@ -1,7 +1,7 @@
 // The headless backend: scripted input, frames handed to an observer, sounds recorded.
 #include "headless.h"
 
-#include "backend.h"
+#include "state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The pictures: decoded as they load into the form each is best drawn from, and recorded
 // into the frame as the game draws them.
-#include "images.h"
+#include "parts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,10 +11,9 @@
 
 #include "asset_file.h"
 #include "frame.h"
-#include "free_memory.h"
-#include "input.h"
-#include "lifetime.h"
 #include "platform.h"
+#include "state.h"
+#include "target.h"
 
 namespace {
 

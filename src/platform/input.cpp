@@ -1,9 +1,8 @@
 // Input and the pause: events checked through the backend, the mouse read once per check.
-#include "input.h"
+#include "parts.h"
 
-#include "backend.h"
-#include "lifetime.h"
 #include "platform.h"
+#include "state.h"
 
 namespace {
 

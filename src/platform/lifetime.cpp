@@ -1,68 +1,44 @@
-// The platform's settings and lifetime, and which backend serves it.
+// The platform's lifetime: the top of the platform's parts, which starts and stops them in
+// its order (parts.h, frame.h) and marks in state.h whether it runs.
 #include <cstdio>
 
-#include "backend.h"
 #include "frame.h"
-#include "images.h"
-#include "input.h"
-#include "lifetime.h"
+#include "parts.h"
 #include "platform.h"
-#include "text.h"
-#include "voices.h"
-
-namespace {
-
-Backend* backend = &WindowBackend();
-WindowSettings settings;
-bool started = false;
-
-}  // namespace
-
-void SelectBackend(Backend* chosen) { backend = chosen; }
-Backend& ActiveBackend() { return *backend; }
-bool PlatformStarted() { return started; }
-
-void SetWindowTitle(const char* title) { settings.title = title; }
-
-void SetScreenMode(int width, int height, int, int) {
-  settings.width = width;
-  settings.height = height;
-}
-
-void ChangeWindowMode(int) {}  // always windowed: there is no full-screen mode
+#include "state.h"
 
 int InitPlatform() {
   SDL_SetMainReady();
   StartInput();
+  Backend& backend = ActiveBackend();
+  const WindowSettings& settings = Settings();
   std::string reason;
-  if (!backend->Start(settings, &reason)) {
+  if (!backend.Start(settings, &reason)) {
     std::fprintf(stderr, "quibbet: cannot start: %s\n", reason.c_str());
     return -1;
   }
   if (!OpenFrame(settings)) {
     std::fprintf(stderr, "quibbet: cannot start: no memory for the screen: %s\n", SDL_GetError());
-    backend->Stop();
+    backend.Stop();
     return -1;
   }
   OpenDefaultFont();
-  started = true;
+  SetPlatformStarted(true);
   return 0;
 }
 
 void ShutDownPlatform() {
-  if (!started) return;
+  if (!PlatformStarted()) return;
   FreeImages();
   ForgetSounds();
   CloseDefaultFont();
   CloseFrame();
-  backend->Stop();
-  started = false;
+  ActiveBackend().Stop();
+  SetPlatformStarted(false);
 }
-
-void SetDrawTarget(int) {}  // the back buffer is the only target
 
 void ShowSystemCursor(int show) {
-  if (started) backend->ShowCursor(show != 0);
+  if (PlatformStarted()) ActiveBackend().ShowCursor(show != 0);
 }
 
-long long CalendarTime() { return backend->Now(); }
+long long CalendarTime() { return ActiveBackend().Now(); }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "wait.h"
+#include "target.h"
 
 namespace {
 

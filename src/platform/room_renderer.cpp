@@ -2,11 +2,11 @@
 // vertical blank. The renderer's picture is undefined after each present, so it is drawn
 // whole every frame, from a texture that takes only the changed areas; a present is made
 // even when nothing changed, since it is what waits.
-#include "presenter.h"
+#include "room.h"
 
 namespace {
 
-class Renderer final : public Presenter {
+class Renderer final : public Room {
  public:
   bool PacesItself() const override { return true; }
   bool DrawsWithGpu() const override { return true; }
@@ -57,7 +57,7 @@ class Renderer final : public Presenter {
 
 }  // namespace
 
-Presenter& RendererRoom() {
+Room& RendererRoom() {
   static Renderer room;
   return room;
 }

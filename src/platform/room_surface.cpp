@@ -31,7 +31,7 @@ void WindowSurfaceRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int
   Send(surface, changed, count);
 }
 
-Presenter& SurfaceRoom() {
+Room& SurfaceRoom() {
   static WindowSurfaceRoom room;
   return room;
 }

@@ -1,12 +1,12 @@
 // The surface room: SDL's window surface, paced by the pacer's timer. Frames are drawn
 // straight into the surface where its format allows and only the changed areas are sent
 // to the window system. The shared-memory and canvas rooms are this room with the surface
-// kept and sent another way (room_shm.cpp, room_canvas.cpp). Calls as in presenter.h.
+// kept and sent another way (linux/x11_room_shm.cpp, web/room_canvas.cpp). Calls as in room.h.
 #pragma once
 
-#include "presenter.h"
+#include "room.h"
 
-class WindowSurfaceRoom : public Presenter {
+class WindowSurfaceRoom : public Room {
  public:
   bool PacesItself() const override { return false; }
   bool Open(SDL_Window* window) override;  // never fails: the room of last resort

@@ -11,7 +11,7 @@ constexpr Uint16 kBufferFrames = 512;  // keeps a hit's sound within about 12 ms
 
 }  // namespace
 
-// SDL holds the device's lock around the callback, and the callback may nap (sound_nap.cpp):
+// SDL holds the device's lock around the callback, and the callback may nap (native_waits.cpp):
 // an SDL call that takes that lock (pausing or closing the device, SDL_LockAudioDevice) made
 // during a nap would wait for ever. Every such call is made through here, which wakes the
 // callback and keeps it from napping again until the call has returned. The game's thread

@@ -6,8 +6,8 @@
 // Add for each sound, Play and SetPaused during the game, Close at the end. Nothing here
 // waits for the audio thread longer than it takes to mix one buffer (a few microseconds).
 // SDL's audio thread mixes in the device's callback and naps there while nothing sounds
-// (sound_nap.cpp says when); on the web the browser calls it on the game's own thread, and
-// it never naps (sound_web.cpp).
+// (native_waits.cpp says when); on the web the browser calls it on the game's own thread,
+// and it never naps (web/web.cpp).
 //
 // The rule that keeps the nap from deadlocking: SDL's audio device is this class's alone.
 // SDL holds the device's lock around the callback, so a call that takes it during a nap

@@ -1,6 +1,6 @@
 // Text: the default font, its glyphs kept once rendered, and UTF-8 strings recorded into
 // the frame glyph by glyph.
-#include "text.h"
+#include "parts.h"
 
 #include <SDL_ttf.h>
 
@@ -10,11 +10,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "backend.h"
-#include "font_list.h"
 #include "frame.h"
-#include "input.h"
 #include "platform.h"
+#include "state.h"
+#include "target.h"
 
 namespace {
 

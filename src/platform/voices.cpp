@@ -1,14 +1,13 @@
 // Sounds: checked as they load, each played on its voices in turn by the backend.
-#include "voices.h"
+#include "parts.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "asset_file.h"
-#include "backend.h"
-#include "lifetime.h"
 #include "platform.h"
+#include "state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The real backend: an SDL window and its events, the pause, the keyboard, and the sound
-// device (our own mixer, sound.h). Frames go through a room (presenter.h) chosen as the
+// device (our own mixer, sound.h). Frames go through a room (room.h) chosen as the
 // window opens, paced by that room or by the pacer's timer (pacer.h); the pointer is read
 // by window_pointer.h.
 #include <SDL.h>
@@ -10,13 +10,10 @@
 #include "backend.h"
 #include "pacer.h"
 #include "platform.h"
-#include "presenter.h"
-#include "quiet_stderr.h"
+#include "room.h"
 #include "sound.h"
-#include "video_driver.h"
-#include "wait.h"
+#include "target.h"
 #include "window_pointer.h"
-#include "x11_pointer.h"
 
 namespace {
 
@@ -184,7 +181,7 @@ class SdlWindow final : public Backend {
 
   SDL_Window* window_ = nullptr;
   int width_ = 0, height_ = 0;
-  Presenter* room_ = nullptr;  // open while the window is
+  Room* room_ = nullptr;  // open while the window is
   WindowPointer pointer_;
   bool focused_ = true, minimized_ = false;
   bool looked_ = false;        // at SDL's event queue, since the window opened

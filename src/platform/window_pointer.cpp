@@ -1,6 +1,6 @@
 #include "window_pointer.h"
 
-#include "x11_pointer.h"
+#include "target.h"
 
 void WindowPointer::Open(SDL_Window* window, int width, int height, bool onCanvas) {
   window_ = window;

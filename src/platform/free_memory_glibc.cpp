@@ -1,5 +1,0 @@
-#include <malloc.h>
-
-#include "free_memory.h"
-
-void ReturnFreedMemory() { malloc_trim(0); }

@@ -1,3 +1,0 @@
-#include "free_memory.h"
-
-void ReturnFreedMemory() {}

@@ -1,0 +1,212 @@
+#include "x11_shm_frame.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <X11/Xlib-xcb.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>  // xcb_poll_for_reply
+
+struct ShmFrame::State {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t window = 0;
+  xcb_gcontext_t gc = 0;
+  xcb_shm_seg_t segment = 0;
+  std::uint8_t depth = 0;
+  void* memory = nullptr;
+  SDL_Surface* surface = nullptr;
+  bool marked = false;     // puts were sent that the server may not have read yet
+  unsigned readMark = 0;   // a request sent after them: its reply says the server read them
+};
+
+namespace {
+
+// How long the X server may take to answer before we stop waiting for it: far beyond a
+// frame, even on a loaded machine; a server that takes longer is stopped or stuck.
+constexpr Uint64 kAnswerMs = 2000;
+
+// Waits until the reply to request `sequence` is in or `deadline` (SDL_GetTicks64) passes.
+// The reply (free() it), or nullptr when the request failed, the connection did, or time
+// ran out; a reply that comes later is then thrown away.
+void* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c, sequence, &reply, &error)) {  // reads what has come, without waiting
+      std::free(error);
+      return reply;
+    }
+    Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) {
+      xcb_discard_reply(c, sequence);
+      return nullptr;
+    }
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(deadline - now));
+  }
+}
+
+template <typename Reply>
+Reply* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
+  return static_cast<Reply*>(ReplyBy(c, sequence, deadline));
+}
+
+// The server answers requests in order: once it has answered this one it has carried out
+// every request sent before. Flushes.
+unsigned Mark(xcb_connection_t* c) {
+  unsigned sequence = xcb_get_input_focus(c).sequence;
+  xcb_flush(c);
+  return sequence;
+}
+
+// Whether pixels of `depth` on `visual` are 32-bit 0x00RRGGBB words in this machine's order.
+bool Rgb888(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint8_t depth) {
+  bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+  if (setup->image_byte_order != (little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST)) return false;
+  bool words = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) words = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+  if (!words) return false;
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
+    for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem; xcb_depth_next(&d))
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == visual)
+          return d.data->depth == depth && v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                 v.data->blue_mask == 0xFF;
+  return false;
+}
+
+// Shares `shmid` with the server; false when it cannot reach it (a remote display) or does
+// not say so in time. The attach is a checked request: a failure comes back to us, not to
+// the process-wide X error handler, which is never touched.
+bool Attach(xcb_connection_t* c, xcb_shm_seg_t segment, int shmid, Uint64 deadline) {
+  unsigned attach = xcb_shm_attach_checked(c, segment, shmid, 1).sequence;
+  void* answered = ReplyBy(c, Mark(c), deadline);
+  if (!answered) {
+    xcb_discard_reply(c, attach);
+    // It may still take place: let go of it then, quietly whether or not it did.
+    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
+    xcb_flush(c);
+    return false;
+  }
+  std::free(answered);
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  bool done = xcb_poll_for_reply(c, attach, &reply, &error);  // in before the mark's answer
+  bool ok = done && !error;
+  std::free(error);
+  if (!done) xcb_discard_reply(c, attach);
+  return ok;
+}
+
+}  // namespace
+
+ShmFrame::ShmFrame() = default;
+ShmFrame::~ShmFrame() = default;
+
+bool ShmFrame::Open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  auto s = std::make_unique<State>();
+  xcb_connection_t* c = s->connection = XGetXCBConnection(info.info.x11.display);
+  s->window = static_cast<xcb_window_t>(info.info.x11.window);
+  // All that is asked of the server goes out together, and is waited for with a bound.
+  const Uint64 deadline = SDL_GetTicks64() + kAnswerMs;
+  xcb_prefetch_extension_data(c, &xcb_shm_id);
+  unsigned geometryRequest = xcb_get_geometry(c, s->window).sequence;
+  unsigned attributesRequest = xcb_get_window_attributes(c, s->window).sequence;
+  xcb_flush(c);
+  auto* geometry = ReplyBy<xcb_get_geometry_reply_t>(c, geometryRequest, deadline);
+  auto* attributes = geometry ? ReplyBy<xcb_get_window_attributes_reply_t>(c, attributesRequest, deadline) : nullptr;
+  if (!geometry || !attributes) {
+    std::free(geometry);
+    if (!geometry) xcb_discard_reply(c, attributesRequest);
+    return false;
+  }
+  const int width = geometry->width, height = geometry->height;
+  s->depth = geometry->depth;
+  const xcb_visualid_t visual = attributes->visual;
+  std::free(geometry);
+  std::free(attributes);
+  // Answered before the window's replies, so this does not wait.
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  if (!shm || !shm->present || !Rgb888(xcb_get_setup(c), visual, s->depth)) return false;
+
+  const int pitch = width * 4;
+  int shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(pitch) * height, IPC_CREAT | 0600);
+  if (shmid < 0) return false;
+  s->memory = shmat(shmid, nullptr, 0);
+  shmctl(shmid, IPC_RMID, nullptr);  // goes once both sides let go
+  if (s->memory == reinterpret_cast<void*>(-1)) return false;
+  s->segment = xcb_generate_id(c);
+  if (!Attach(c, s->segment, shmid, deadline)) {
+    shmdt(s->memory);
+    return false;
+  }
+  s->gc = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, s->gc, s->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
+  s_ = std::move(s);
+  if (!s_->surface) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// No wait for the server to read the last put: the memory stays while it holds it.
+void ShmFrame::Close() {
+  if (!s_) return;
+  State& s = *s_;
+  if (s.marked) xcb_discard_reply(s.connection, s.readMark);
+  xcb_shm_detach(s.connection, s.segment);
+  xcb_free_gc(s.connection, s.gc);
+  xcb_flush(s.connection);
+  SDL_FreeSurface(s.surface);
+  shmdt(s.memory);
+  s_.reset();
+}
+
+SDL_Surface* ShmFrame::Frame() const { return s_ ? s_->surface : nullptr; }
+
+void ShmFrame::WaitUntilWritable() {
+  if (!s_ || !s_->marked) return;
+  State& s = *s_;
+  s.marked = false;
+  if (void* read = ReplyBy(s.connection, s.readMark, SDL_GetTicks64() + kAnswerMs)) {
+    std::free(read);
+    return;
+  }
+  // A server that does not answer (stopped, stuck) keeps the frame: SDL presents from now
+  // on. A broken connection says nothing here: Xlib ends the game at its next call.
+  if (!xcb_connection_has_error(s.connection))
+    std::fprintf(stderr, "quibbet: warning: the X server did not read a frame within %d s; presenting through SDL\n",
+                 static_cast<int>(kAnswerMs / 1000));
+  Close();
+}
+
+void ShmFrame::Put(const SDL_Rect* areas, int count) {
+  if (!s_) return;
+  State& s = *s_;
+  SDL_Rect whole{0, 0, s.surface->w, s.surface->h};
+  bool sent = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
+    xcb_shm_put_image(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
+                      s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment, 0);
+    sent = true;
+  }
+  if (!sent) return;
+  if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for those puts too
+  s.readMark = Mark(s.connection);
+  s.marked = true;
+}

@@ -1,0 +1,36 @@
+// The window's frame in memory shared with a local X server (MIT-SHM), presented without
+// waiting for the server. SDL's own window surface ends every present with XSync, a round
+// trip each frame; here a present sends the changed areas and a request whose answer says
+// the server has read them, and returns.
+//
+// The shared-memory room (x11_room_shm.cpp) makes every call, on the game's thread: Open once
+// the window exists; each frame WaitUntilWritable before anything is drawn into Frame(),
+// then Put with the areas that changed; Close before the window goes.
+// Only Open and WaitUntilWritable wait for the server: Open for its answers about the
+// window and the memory, WaitUntilWritable until it has read the last put, which by the
+// next frame it almost always has. Both give up after two seconds: a server that has not
+// answered by then (stopped, stuck) leaves the frame closed, and the room presents through
+// SDL's window surface instead. Nothing here touches the process-wide X error handler: the
+// one request that may fail (the attach, on a remote display) has its error come back to us.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+class ShmFrame {
+ public:
+  ShmFrame();
+  ~ShmFrame();
+  // False, holding nothing, where the window is not on X11, the display is remote or has no
+  // MIT-SHM, or its pixels are not 32-bit 0x00RRGGBB: SDL's own present serves there.
+  bool Open(SDL_Window* window);
+  void Close();
+  SDL_Surface* Frame() const;  // black at first; nullptr while closed
+  void WaitUntilWritable();  // may close the frame (a warning on stderr)
+  void Put(const SDL_Rect* areas, int count);  // sends and flushes; no wait
+
+ private:
+  struct State;  // the X11 side, where there is one
+  std::unique_ptr<State> s_;
+};

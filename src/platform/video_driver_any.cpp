@@ -1,3 +1,0 @@
-#include "video_driver.h"
-
-std::string PreferVideoDriver() { return ""; }
