@@ -25,7 +25,7 @@ const SLOW_4G = {offline: false, latency: 150, downloadThroughput: 1638400 / 8, 
 const PHONE = {width: 412, height: 823, deviceScaleFactor: 1.75, mobile: true};
 // The same visit measured on main at a54dde0, before the title card came ahead of the
 // program (bench/README.md), and the goals.
-const BEFORE = {card: 6.80, frame: 7.10, bytes: 1168, later: 0.30, offline: 0.30};
+const BEFORE = {card: 6.89, frame: 7.28, bytes: 1145, later: 0.12, offline: 0.13};
 const GOAL = {card: '<= 1.0 s', frame: '<= 2.5 s', bytes: '<= 350 KiB', later: '<= 0.3 s', offline: '<= 0.3 s'};
 
 // The site's files, gzipped as a static host would serve them (compressed beforehand).
@@ -54,15 +54,15 @@ function serve(packed, network) {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// user + system ticks of the browser's processes of one --type.
+// user + system ticks of each of the browser's processes of one --type, by pid.
 function cpuTicks(type) {
-  let ticks = 0;
+  const ticks = new Map();
   for (const pid of fs.readdirSync('/proc').filter(p => /^\d+$/.test(p))) {
     try {
       const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
       if (!cmd.includes('chromium') || !cmd.includes(`--type=${type}`) || cmd.includes('--extension-process')) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      ticks += Number(stat[11]) + Number(stat[12]);
+      ticks.set(pid, Number(stat[11]) + Number(stat[12]));
     } catch { /* gone meanwhile */ }
   }
   return ticks;
@@ -86,6 +86,9 @@ function timeFrames() {
   };
 }
 
+// The ticks spent between two looks by the processes there at both (one may end meanwhile).
+const spent = (before, after) => [...after].reduce((sum, [pid, ticks]) => sum + (before.has(pid) ? ticks - before.get(pid) : 0), 0);
+
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
 async function main() {
@@ -101,7 +104,6 @@ async function main() {
            '--disable-sync', '--no-first-run', '--window-size=1920,1080', `--user-data-dir=${profile}`],
   });
   try {
-    await slowFirstVisit(browser, server);
     // A browser that has just started spends half a second more on its first page: the first
     // visit says how much. The second comes from the offline copy the first one left, and
     // so does the third, with the network off.
@@ -109,6 +111,9 @@ async function main() {
       network.off = visit === 'offline visit';
       await measure(browser, server, visit);
     }
+    // Last: its pages would count in the CPU figures above.
+    network.off = false;
+    await slowFirstVisit(browser, server);
   } finally {
     await browser.close();
     server.close();
@@ -210,7 +215,7 @@ async function measure(browser, server, visit) {
     console.log(`transferred (gzipped): ${(transferred / 1024).toFixed(0)} KiB`);
     console.log(`frame intervals:       ${intervals.length} over ${PLAY_SECONDS} s: mean ${mean.toFixed(2)} ms, ` +
                 `p95 ${percentile(intervals, 0.95).toFixed(2)} ms, max ${intervals[intervals.length - 1].toFixed(2)} ms`);
-    console.log(`CPU while playing:     renderer ${cpu(renderer1 - renderer0)} %, GPU process ${cpu(gpu1 - gpu0)} % of a core`);
+    console.log(`CPU while playing:     renderer ${cpu(spent(renderer0, renderer1))} %, GPU process ${cpu(spent(gpu0, gpu1))} % of a core`);
     await page.close();
   }
 }
