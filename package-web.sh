@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the web and writes the site: build/web/site/ holding index.html,
-# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the font), the app's
-# manifest.webmanifest and icons/, sw.js (the offline copy) and licenses/. Serving that
+# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the font), the title
+# card's pictures and font (PNG and unifont_jp.otf: the page shows them before the program
+# is there), the app's manifest.webmanifest and icons/, sw.js (the offline copy) and licenses/. Serving that
 # folder from any static host is all it takes to play, and to install it as an app.
 # Run as root on Debian 12 (it installs the tools it lacks). The first run builds the
 # libraries from Debian's sources (web/build-deps.sh, a quarter of an hour on two cores);
@@ -35,10 +36,10 @@ cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/web/emscripten-toolcha
 cmake --build "$BUILD/game" --target quibbet -j"$(nproc)"
 
 mkdir -p "$SITE/licenses"
-cp "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data" "$SITE/"
+cp "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data" "$SUBSET" "$SITE/"
 cp LICENSE "$SITE/licenses/Quibbet-LICENSE.txt"
 scripts/unifont-licence.sh "$SITE/licenses" \
-  "unifont_jp.otf (inside quibbet.data): the glyphs the game draws, cut from the font below with fonttools' pyftsubset."
+  "unifont_jp.otf (also inside quibbet.data): the glyphs the game draws, cut from the font below with fonttools' pyftsubset."
 scripts/library-licences.sh "$PREFIX" "$SITE/licenses"
 web/stamp-site.sh "$SITE" "$(cat "$BUILD/game/version")"  # last: its offline copy lists every file
 

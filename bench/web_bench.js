@@ -1,5 +1,6 @@
 // The web build's figures, measured in Debian's headless chromium (bench/web.sh runs it):
-// the whole site's size gzipped; then on a first visit, a second one (from the offline
+// the whole site's size gzipped; a phone's first visit on a slow mobile network (below),
+// beside the figures before the page showed its title card ahead of the program; then on a first visit, a second one (from the offline
 // copy) and one with the network off: the first game frame after the click (from
 // navigation and from the click), what the page transfers gzipped, the intervals between
 // frames over 20 s of play (mean, p95, max), and the CPU of the page's renderer and GPU
@@ -17,6 +18,15 @@ const site = path.resolve(process.argv[2]);
 const PLAY_SECONDS = 20;
 const TICKS = 100;  // clock ticks a second in /proc/PID/stat (getconf CLK_TCK)
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Lighthouse's "slow 4G" (Chromium's own network throttling): 1.6 Mbps down, 750 kbps up,
+// 150 ms round trip; its phone, 412 x 823 CSS pixels at 1.75, with touch.
+const SLOW_4G = {offline: false, latency: 150, downloadThroughput: 1638400 / 8, uploadThroughput: 750 * 1024 / 8};
+const PHONE = {width: 412, height: 823, deviceScaleFactor: 1.75, mobile: true};
+// The same visit measured on main at a54dde0, before the title card came ahead of the
+// program (bench/README.md), and the goals.
+const BEFORE = {card: 6.89, frame: 7.28, bytes: 1145, later: 0.12, offline: 0.13};
+const GOAL = {card: '<= 1.0 s', frame: '<= 2.5 s', bytes: '<= 350 KiB', later: '<= 0.3 s', offline: '<= 0.3 s'};
 
 // The site's files, gzipped as a static host would serve them (compressed beforehand).
 function pack(dir, packed = new Map()) {
@@ -44,19 +54,40 @@ function serve(packed, network) {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// user + system ticks of the browser's processes of one --type.
+// user + system ticks of each of the browser's processes of one --type, by pid.
 function cpuTicks(type) {
-  let ticks = 0;
+  const ticks = new Map();
   for (const pid of fs.readdirSync('/proc').filter(p => /^\d+$/.test(p))) {
     try {
       const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
       if (!cmd.includes('chromium') || !cmd.includes(`--type=${type}`) || cmd.includes('--extension-process')) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      ticks += Number(stat[11]) + Number(stat[12]);
+      ticks.set(pid, Number(stat[11]) + Number(stat[12]));
     } catch { /* gone meanwhile */ }
   }
   return ticks;
 }
+
+// In the page: when the title card first shows (the first animation frame in which the page
+// says so), the first click or tap, and every frame the game hands to its canvas.
+function timeFrames() {
+  (function look() {
+    if (document.body && document.body.dataset.state === 'title') window.cardAt = performance.now();
+    else requestAnimationFrame(look);
+  })();
+  for (const type of ['click', 'touchend']) addEventListener(type, () => { window.tappedAt ??= performance.now(); }, true);
+  window.framesShown = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    // One frame may go as several rectangles, all in the same moment.
+    const now = performance.now(), shown = window.framesShown;
+    if (this.canvas.id === 'canvas' && !(shown.length && now - shown[shown.length - 1] < 2)) shown.push(now);
+    return put.apply(this, args);
+  };
+}
+
+// The ticks spent between two looks by the processes there at both (one may end meanwhile).
+const spent = (before, after) => [...after].reduce((sum, [pid, ticks]) => sum + (before.has(pid) ? ticks - before.get(pid) : 0), 0);
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
@@ -80,6 +111,9 @@ async function main() {
       network.off = visit === 'offline visit';
       await measure(browser, server, visit);
     }
+    // Last: its pages would count in the CPU figures above.
+    network.off = false;
+    await slowFirstVisit(browser, server);
   } finally {
     await browser.close();
     server.close();
@@ -87,33 +121,83 @@ async function main() {
   }
 }
 
+// The phone's first visit on slow 4G, in a fresh context (no cache, no offline copy): the
+// title card with its words and pictures (the first animation frame in which the page
+// says so), a tap on it at once, the first game frame, and what was transferred before
+// it; then, once the offline copy is in, a later visit and one with the network off, each
+// tapped as soon as its card shows.
+async function slowFirstVisit(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setDeviceMetricsOverride', {...PHONE, screenWidth: PHONE.width, screenHeight: PHONE.height,
+                                                       screenOrientation: {type: 'portraitPrimary', angle: 0}});
+  await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', SLOW_4G);
+  await page.evaluateOnNewDocument(timeFrames);
+  // What each request transferred, and when it finished (the browser's monotonic clock).
+  const finished = [];
+  let clockOffset = null;  // wall time minus the monotonic clock, in seconds
+  cdp.on('Network.requestWillBeSent', event => { clockOffset ??= event.wallTime - event.timestamp; });
+  cdp.on('Network.loadingFinished', event => finished.push(event));
+
+  const tapToFrame = async () => {
+    await page.waitForFunction(() => window.cardAt !== undefined, {timeout: 60000, polling: 50});
+    await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
+    await page.waitForFunction(() => window.framesShown.length > 1, {timeout: 60000, polling: 'raf'});
+    return page.evaluate(() => ({card: window.cardAt, tap: window.tappedAt, frame: window.framesShown[1],
+                                 origin: performance.timeOrigin}));
+  };
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const first = await tapToFrame();
+    const frameAt = (first.origin + first.frame) / 1000 - clockOffset;
+    const bytes = finished.filter(event => event.timestamp <= frameAt).reduce((sum, event) => sum + event.encodedDataLength, 0);
+    // The offline copy, fetched meanwhile (still on slow 4G), then the later visits.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000, polling: 200});
+    await page.reload();
+    const later = await tapToFrame();
+    await cdp.send('Network.emulateNetworkConditions', {...SLOW_4G, offline: true});
+    await page.reload();
+    const offline = await tapToFrame();
+
+    const rows = [
+      ['title card, from navigation', first.card / 1000, 's', 'card'],
+      ['first game frame, tapped at once', first.frame / 1000, 's', 'frame'],
+      ['transferred before that frame', bytes / 1024, 'KiB', 'bytes'],
+      ['a later visit: tap to frame', (later.frame - later.tap) / 1000, 's', 'later'],
+      ['offline: tap to frame', (offline.frame - offline.tap) / 1000, 's', 'offline'],
+    ];
+    console.log('== slow 4G, a phone\'s first visit (1.6 Mbps down, 750 kbps up, 150 ms; 412 x 823 at 1.75, touch)');
+    console.log(`${'figure'.padEnd(34)}${'now'.padStart(10)}${'before'.padStart(10)}   goal`);
+    for (const [what, value, unit, key] of rows) {
+      const digits = unit === 'KiB' ? 0 : 2;
+      console.log(`${what.padEnd(34)}${`${value.toFixed(digits)} ${unit}`.padStart(10)}` +
+                  `${`${BEFORE[key].toFixed(digits)} ${unit}`.padStart(10)}   ${GOAL[key]}`);
+    }
+    console.log(`  later visit: card ${(later.card / 1000).toFixed(2)} s, frame ${(later.frame / 1000).toFixed(2)} s; ` +
+                `offline: card ${(offline.card / 1000).toFixed(2)} s, frame ${(offline.frame / 1000).toFixed(2)} s`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function measure(browser, server, visit) {
   {
     const page = await browser.newPage();
-    // Every frame the game hands to its canvas, timed.
-    await page.evaluateOnNewDocument(() => {
-      window.framesShown = [];
-      addEventListener('click', () => { window.clickedAt = performance.now(); }, true);
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        // One frame may go as several rectangles, all in the same moment.
-        const now = performance.now(), shown = window.framesShown;
-        if (this.canvas.id === 'canvas' && !(shown.length && now - shown[shown.length - 1] < 2)) shown.push(now);
-        return put.apply(this, args);
-      };
-    });
+    await page.evaluateOnNewDocument(timeFrames);
     let transferred = 0;
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     cdp.on('Network.loadingFinished', event => { transferred += event.encodedDataLength; });
 
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await page.waitForFunction(() => document.body.dataset.state === 'title', {polling: 'mutation'});
-    const titleAt = await page.evaluate(() => performance.now());
+    await page.waitForFunction(() => window.cardAt !== undefined, {polling: 50});
     await page.mouse.click(960, 540);
     // The window's black start is frame 0; the game's own first frame follows.
     await page.waitForFunction(() => window.framesShown.length > 1, {polling: 'raf'});
-    const [clickAt, firstFrame] = await page.evaluate(() => [window.clickedAt, window.framesShown[1]]);
+    const [titleAt, clickAt, firstFrame] = await page.evaluate(() => [window.cardAt, window.tappedAt, window.framesShown[1]]);
 
     await sleep(4000);  // past the lead-in
     const renderer0 = cpuTicks('renderer'), gpu0 = cpuTicks('gpu-process');
@@ -131,7 +215,7 @@ async function measure(browser, server, visit) {
     console.log(`transferred (gzipped): ${(transferred / 1024).toFixed(0)} KiB`);
     console.log(`frame intervals:       ${intervals.length} over ${PLAY_SECONDS} s: mean ${mean.toFixed(2)} ms, ` +
                 `p95 ${percentile(intervals, 0.95).toFixed(2)} ms, max ${intervals[intervals.length - 1].toFixed(2)} ms`);
-    console.log(`CPU while playing:     renderer ${cpu(renderer1 - renderer0)} %, GPU process ${cpu(gpu1 - gpu0)} % of a core`);
+    console.log(`CPU while playing:     renderer ${cpu(spent(renderer0, renderer1))} %, GPU process ${cpu(spent(gpu0, gpu1))} % of a core`);
     await page.close();
   }
 }

@@ -3,6 +3,7 @@
 #   include(cmake/AssetFiles.cmake), then quibbet_asset_files(VAR): VAR holds the names
 #   cmake -P cmake/AssetFiles.cmake: prints the names, one a line (for the scripts)
 #   cmake -DSLOT=kBannerSheet -P cmake/AssetFiles.cmake: prints that slot's name
+#   cmake -DWEB_CARD=ON -P cmake/AssetFiles.cmake: prints the web card's pictures (below)
 set(QUIBBET_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/../src/shell/assets.h)
 cmake_path(NORMAL_PATH QUIBBET_ASSET_LIST)
 
@@ -23,6 +24,23 @@ function(quibbet_asset_rows names slots)
   set(${slots} ${found_slots} PARENT_SCOPE)
 endfunction()
 
+# The web page's title card shows these pictures, background first, before the program is
+# there: the page fetches them itself (web/stamp-site.sh puts them beside it as PNG) and
+# hands them to the program, whose data file leaves them out.
+set(QUIBBET_WEB_CARD_SLOTS kBackground kLegend)
+
+# Sets `var` to the files of QUIBBET_WEB_CARD_SLOTS, in that order.
+function(quibbet_web_card_files var)
+  quibbet_asset_rows(names slots)
+  set(card "")
+  foreach(slot IN LISTS QUIBBET_WEB_CARD_SLOTS)
+    list(FIND slots ${slot} at)
+    list(GET names ${at} name)
+    list(APPEND card ${name})
+  endforeach()
+  set(${var} ${card} PARENT_SCOPE)
+endfunction()
+
 function(quibbet_asset_files var)
   quibbet_asset_rows(names slots)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUIBBET_ASSET_LIST})  # a new row configures anew
@@ -31,7 +49,9 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   quibbet_asset_rows(names slots)
-  if(DEFINED SLOT)
+  if(WEB_CARD)
+    quibbet_web_card_files(names)
+  elseif(DEFINED SLOT)
     list(FIND slots "${SLOT}" at)
     if(at LESS 0)
       message(FATAL_ERROR "no asset file in slot ${SLOT}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes the site's own files into SITE, which already holds the program and licenses/:
-# the manifest and its icons, index.html and sw.js, which keeps every file of SITE for
+# Writes the site's own files into SITE, which already holds the program, the font and
+# licenses/: the manifest and its icons, the title card's pictures (PNG), index.html and sw.js, which keeps every file of SITE for
 # playing offline in a cache named for VERSION and a digest of the files (a rebuild of
 # the same version is a new copy too); the page knows that name as well. package-web.sh
 # runs it; so does the web test, to make a second version of a site.
@@ -11,16 +11,17 @@ site=$1 version=$2
 [[ "$version" =~ ^[0-9A-Za-z.+~-]+$ ]] || { echo "stamp-site: a version of letters, digits and .+~- only: $version" >&2; exit 1; }
 mkdir -p "$site/icons"
 cp "$root/web/manifest.webmanifest" "$site/"
-cp "$root/tool/icons/quibbet-192.png" "$root/tool/icons/quibbet-512.png" "$root/tool/icons/quibbet-maskable-512.png" \
-  "$site/icons/"
+cp "$root/tool/icons/quibbet-32.png" "$root/tool/icons/quibbet-192.png" "$root/tool/icons/quibbet-512.png" \
+  "$root/tool/icons/quibbet-maskable-512.png" "$site/icons/"
+# The title card's pictures, background first (the page hands them to the program).
+card=$(cmake -DWEB_CARD=ON -P "$root/cmake/AssetFiles.cmake")
+for name in $card; do "$root/web/bmp-to-png.py" "$root/tool/$name" "$site/${name%.bmp}.png"; done
 rm -f "$site/index.html" "$site/sw.js"
 files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 digest=$({ (cd "$site" && sha256sum $files); (cd "$root/web" && sha256sum index.html sw.js); } | sha256sum | cut -c1-16)
 cache=quibbet-$version-$digest
-# The page's cards show the game's background and legend: their files from the game's list.
-background=$(cmake -DSLOT=kBackground -P "$root/cmake/AssetFiles.cmake")
-legend=$(cmake -DSLOT=kLegend -P "$root/cmake/AssetFiles.cmake")
-sed -e "s/@VERSION@/$version/g" -e "s/@CACHE@/$cache/g" -e "s/@BACKGROUND@/$background/g" -e "s/@LEGEND@/$legend/g" \
+quoted() { sed 's/.*/"&"/' | paste -sd, | sed 's/,/, /g'; }
+sed -e "s/@VERSION@/$version/g" -e "s/@CACHE@/$cache/g" -e "s/@CARD@/$(quoted <<<"$card")/g" \
   "$root/web/index.html" >"$site/index.html"
-list=$(printf '%s\n' index.html $files | sed 's/.*/"&"/' | paste -sd, | sed 's/,/, /g')
+list=$(printf '%s\n' index.html $files | quoted)
 sed -e "s/@CACHE@/$cache/" -e "s|@FILES@|$list|" "$root/web/sw.js" >"$site/sw.js"

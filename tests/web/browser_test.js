@@ -350,6 +350,7 @@ async function app(browser) {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const scratch = fs.mkdtempSync('/tmp/quibbet-sites-');
   try {
+    await inContext(browser, 'held back', page => heldBack(page, url));
     await inContext(browser, 'phone', page => phone(page, url));
     // Chromium installs nothing from an incognito context: this one takes the browser's own.
     await inContext(browser, 'offline', page => offlineAndUpdates(page, url, served, scratch), browser.defaultBrowserContext());
@@ -457,6 +458,58 @@ async function clickAt(page, x, y) {
   await page.mouse.up();
 }
 
+// ---------------------------------------------------------------- the title card first
+
+// The title card comes before the program: with the game's code and data held back it shows
+// whole, the background, the legend's pictures and the board's words in the game's font; a
+// click then says it is loading, and the round starts once they come. The pictures the
+// page hands the program are the game's own files, byte for byte.
+async function heldBack(page, url) {
+  const held = [], code = /\/quibbet\.(js|wasm|data)$/;
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    if (code.test(new URL(request.url()).pathname)) held.push(request);
+    else request.continue();
+  });
+  await page.goto(url);
+  await stateIs(page, 'title');
+  const card = await page.evaluate(() => {
+    const pixels = id => {
+      const c = document.getElementById(id), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return {width: c.width, words: Array.from(new Uint32Array(d.buffer))};
+    };
+    return {picture: pixels('picture'), legend: pixels('legend'), words: document.getElementById('title').innerText,
+            font: [...document.fonts].some(face => face.family === 'QuibbetBoard' && face.status === 'loaded')};
+  });
+  // ImageData is R, G, B, A bytes: little-endian words 0xAABBGGRR.
+  const shows = ({width, words}, points) => points.filter(p => {
+    const v = words[p.y * width + p.x];
+    return ((v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff)) === p.colour;
+  }).length / points.length;
+  assert.ok(shows(card.picture, template(background, 0, 0, 800, 600, 7)) > 0.99, 'the card shows the background');
+  assert.ok(shows(card.legend, template(loadBmp(path.join(art, FILES.legend)), 0, 0, 81, 150, 1)) > 0.97,
+            'the card shows the legend\'s pictures');
+  assert.match(card.words, /Quibbet[^]*Hit what pops up[^]*残り59秒30[^]*現在12点/);
+  assert.ok(card.font, 'the board\'s words are in the game\'s font');
+  assert.equal(await page.$eval('#message', e => e.textContent), 'click to play');
+  await page.click('#card');
+  await stateIs(page, 'starting');
+  assert.equal(await page.$eval('#message', e => e.textContent), 'Loading…');
+  for (let tries = 0; held.length < 3; ++tries) {
+    assert.ok(tries < 200, `the page asks for the program's files: ${held.map(r => r.url())}`);
+    await sleep(50);
+  }
+  for (const request of held) await request.continue();
+  await stateIs(page, 'playing', 10000);
+  await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
+                             {timeout: 10000}, PLAY_TEXT.source);
+  for (const name of [FILES.background, FILES.legend]) {
+    const handed = await page.evaluate(name => Array.from(window.quibbet.FS.readFile(`/tool/${name}`)), name);
+    assert.ok(Buffer.from(handed).equals(fs.readFileSync(path.join(art, name))), `the program reads ${name} as tool/ holds it`);
+  }
+  await endRound(page);
+}
+
 // ---------------------------------------------------------------- a phone, by touch alone
 
 async function phone(page, url) {
@@ -510,6 +563,12 @@ async function phone(page, url) {
   assert.equal(await page.evaluate(() => innerWidth), PHONE.width, 'the page is laid out for the phone\'s width');
   assert.equal(await page.$eval('#message', e => e.textContent), 'tap to play');
   await fits('portrait');
+  // Upright, the game is a band: the hint to turn the phone shows above it, and only then.
+  const hint = () => page.evaluate(() => {
+    const hint = document.getElementById('turn').getBoundingClientRect();
+    return hint.height > 0 && hint.bottom <= document.getElementById('canvas').getBoundingClientRect().top + 0.5;
+  });
+  assert.ok(await hint(), 'upright: the hint to turn the phone shows above the game');
   await page.screenshot({path: path.join(shots, 'phone-title.png')});
 
   // Screens of all kinds: device pixels per game pixel, and whether drawn crisp.
@@ -569,6 +628,7 @@ async function phone(page, url) {
   // Turned to landscape, the game fits again and a tap still hits.
   await hold(false);
   await fits('landscape');
+  assert.ok(!await hint(), 'turned: no hint');
   const again = await hitATarget(page, tap);
   log(`landscape: a tap on kind ${again.kind} scored`);
   // Even a tap that comes and goes between two frames (its down and up in one task).

@@ -516,6 +516,17 @@ def hills(x):
     return 88 + 16 * math.sin(x * 0.008 + 2.2) + 9 * math.sin(x * 0.019 + 0.3)
 
 
+def steps(v, step):
+    """v to the nearest multiple of step: shading in small flat steps."""
+    return round(v / step) * step
+
+
+# The background's shading comes in flat steps a little over one colour level apart, and
+# the grass has no grain: runs of equal pixels compress. (The web page downloads this
+# picture on a first visit: 67 KiB gzipped where a per-pixel grain took 287.)
+SHADE_STEP = 0.018
+
+
 def make_background():
     W, H = 800, 600
     c = Canvas(W, H)
@@ -531,17 +542,16 @@ def make_background():
                 if y < hl:
                     col = mix(sky0, sky1, y / 110.0)
                 else:
-                    col = mix(hill_far, shade(hill_far, -0.12), (y - hl) / 40.0)
-                    col = shade(col, 0.08 * (vnoise(x / 30.0, y / 30.0, 3) - 0.5))
+                    col = mix(hill_far, shade(hill_far, -0.12), steps((y - hl) / 40.0, 0.1))
+                    col = shade(col, steps(0.08 * (vnoise(x / 30.0, y / 30.0, 3) - 0.5), SHADE_STEP))
             else:
-                # mown stripes, large soft patches and fine grain
+                # mown stripes and large soft patches
                 stripe = 1.0 if int((x + 0.35 * y) / 90.0) % 2 == 0 else 0.0
                 base = mix(g_light, g_dark, 0.25 + 0.35 * stripe)
                 n = vnoise(x / 70.0, y / 70.0, 1) - 0.5
-                f = vnoise(x / 5.0, y / 3.0, 2) - 0.5
-                col = shade(base, 0.22 * n + 0.06 * f)
+                col = shade(base, steps(0.22 * n, SHADE_STEP))
                 # the field recedes: slightly lighter and hazier near the horizon
-                col = mix(col, (190, 230, 150), max(0.0, 0.35 - (y - hz) / 200.0))
+                col = mix(col, (190, 230, 150), steps(max(0.0, 0.35 - (y - hz) / 200.0), 0.035))
                 if y - hz < 3:
                     col = shade(col, -0.15)
             c.r[i], c.g[i], c.b[i] = col
