@@ -172,28 +172,12 @@ async function play(browser, page, url, problems) {
     const pixels = Uint32Array.from(data, v => (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff));
     return {at: (x, y) => pixels[y * 800 + x]};
   };
-  // What stands in each hole now (as holes() does, on the page: a whole frame is slow to fetch).
-  const holesNow = id => page.evaluate((id, holeX, holeY) => {
-    const c = document.getElementById(id);
-    const data = new Uint32Array(c.getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
-    const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
-    return holeX.map((x, i) => {
-      const scores = window.testKinds.map(points => {
-        let same = 0;
-        for (const p of points) same += at(x + p.x, holeY[i] + p.y) === p.colour;
-        return same / points.length;
-      });
-      const best = scores.indexOf(Math.max(...scores));
-      return scores[best] > 0.75 ? best : -1;
-    });
-  }, id, HOLE_X, HOLE_Y);
   const point = async (x, y) => page.mouse.move(...(await gameToPage(page))(x, y), {steps: 4});
   const press = async () => {  // a player's click: a moment between press and release
     await page.mouse.down();
     await sleep(80);
     await page.mouse.up();
   };
-  const timeLeft = t => { const m = TIME_LEFT.exec(t); return m && Number(m[1]) + Number(m[2]) / 100; };
   const score = t => { const m = SCORE.exec(t); return m && Number(m[1]); };
 
   await page.goto(url);
@@ -241,30 +225,12 @@ async function play(browser, page, url, problems) {
   log(`clock: ${game.toFixed(2)} s of game time in ${wall.toFixed(2)} s`);
   assert.ok(game <= (1 + CLOCK_FAST) * wall && game > CLOCK_SLOWEST * wall, `the clock keeps real time: ${game} s in ${wall} s`);
 
-  // A click on a target found on screen scores its kind's points. (That it empties the hole
-  // is the rules test's: here another slot may put a target up there again a frame later.)
-  // A target may go down by itself between the look and the click: try a few.
-  await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
-  let hits = 0;
-  for (let attempt = 0; attempt < 40 && hits < 2; ++attempt) {
-    const seen = await holesNow('canvas');
-    const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
-    if (hole < 0) { await sleep(50); continue; }
-    await point(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
-    if ((await holesNow('canvas'))[hole] !== seen[hole]) continue;  // it changed meanwhile
-    const before = score(await texts());
-    await press();
-    let after = before;
-    for (let wait = 0; wait < 10 && after === before; ++wait) {  // the hit shows within a few frames
-      await sleep(50);
-      after = score(await texts());
-    }
-    if (after === before) continue;  // it had gone down already
-    assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
-    ++hits;
-    log(`hit kind ${seen[hole]} in hole ${hole}: score ${before} -> ${after}`);
+  // A click on a target found on screen scores its kind's points, twice. (That it empties
+  // the hole is the rules test's: here another slot may put a target up there again a frame later.)
+  for (let hits = 0; hits < 2; ++hits) {
+    const hit = await hitATarget(page, (x, y) => clickAt(page, x, y));
+    log(`hit kind ${hit.kind}: score ${hit.score}`);
   }
-  assert.equal(hits, 2, 'two targets hit');
 
   // A hidden tab stands still, and goes on when it comes back.
   // The game hears of it at its next event check: wait for the page to be hidden and then
@@ -388,6 +354,7 @@ const stateIs = (page, want, ms = 30000) =>
   page.waitForFunction(w => document.body.dataset.state === w, {timeout: ms}, want);
 const shownTexts = page => page.evaluate(() => window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts()));
 const scoreOf = texts => Number(SCORE.exec(texts)[1]);
+const timeLeft = texts => { const m = TIME_LEFT.exec(texts); return m && Number(m[1]) + Number(m[2]) / 100; };
 
 // From the title card into the lead-in of a round, with a click or the given tap.
 async function startRound(page, tap) {
@@ -410,43 +377,83 @@ async function gameToPage(page) {
   return (x, y) => [r[0] + x * r[2] / 800, r[1] + y * r[2] / 800];
 }
 
+// How long hitATarget looks, in the board's clock (game time: a busy machine runs it slow,
+// so looks counted in wall time would see less of the game). Early in a round one target
+// is up at a time, for a second and a half, a moment apart; one in seven is a bomb, and a
+// hit hole stays empty until its target's time is out. So a field with nothing to hit for
+// five seconds is ordinary play (a hit, then two bombs); for twelve it takes six bombs in a
+// row, one hunt in a hundred thousand.
+const HUNT_SECONDS = 12;
+// A press scores within a few frames; this much of the board's clock after its release, a
+// press that scored nothing found no target up.
+const HIT_SHOWS_SECONDS = 0.2;
+// The board's clock standing still this long (wall time) while a target is looked for: the
+// game has stopped.
+const STALL_MS = 5000;
+
 // Hits a target found on screen with press(x, y) (game pixels); returns the kind hit and
-// the score it made. A target may go down by itself meanwhile: try a few.
+// the score it made. A target may go down by itself meanwhile: try until one is hit.
 async function hitATarget(page, press) {
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
   await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
+  // One frame: what stands in each hole (the best-matching frame of the hole sheet, or -1
+  // when none fits), and the board's texts.
   const look = () => page.evaluate((holeX, holeY) => {
       const data = new Uint32Array(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data.buffer);
       const at = (x, y) => { const v = data[y * 800 + x]; return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff); };
-      return holeX.map((x, i) => {
-        const scores = window.testKinds.map(points => points.filter(p => at(x + p.x, holeY[i] + p.y) === p.colour).length / points.length);
+      const seen = holeX.map((x, i) => {
+        const scores = window.testKinds.map(points => {
+          let same = 0;
+          for (const p of points) same += at(x + p.x, holeY[i] + p.y) === p.colour;
+          return same / points.length;
+        });
         const best = scores.indexOf(Math.max(...scores));
         return scores[best] > 0.75 ? best : -1;
       });
+      return {seen, board: window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())};
     }, HOLE_X, HOLE_Y);
-  let seen = [];
-  for (let attempt = 0; attempt < 60; ++attempt) {
-    seen = await look();
-    const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
-    if (hole < 0) { await sleep(50); continue; }
-    const before = scoreOf(await shownTexts(page));
-    await press(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
-    let after = before;
-    for (let wait = 0; wait < 10 && after === before; ++wait) {
-      await sleep(50);
-      after = scoreOf(await shownTexts(page));
+  // The board's clock, which must go on.
+  let last = null, moved = Date.now();
+  const clock = board => {
+    const left = timeLeft(board);
+    if (left !== last) [last, moved] = [left, Date.now()];
+    assert.ok(Date.now() - moved < STALL_MS, `the board's clock goes on while a target is looked for: ${board}`);
+    return left;
+  };
+
+  let from = null;
+  for (let looks = 1; ; ++looks) {
+    const {seen, board} = await look();
+    const left = clock(board);
+    from ??= left;
+    if (from - left > HUNT_SECONDS || left === 0) {
+      const [state, hidden] = await page.evaluate(() => [document.body.dataset.state, document.hidden]);
+      assert.fail(`no target could be hit in ${(from - left).toFixed(2)} s of the board's clock, ${looks} looks ` +
+                  `(the last look: ${seen}; the page ${state}${hidden ? ', hidden' : ''}; its board: ${board})`);
     }
+    const hole = seen.findIndex(kind => kind > 0 && kind !== BOMB);
+    if (hole < 0) {
+      await sleep(50);
+      continue;
+    }
+    const before = scoreOf(board);
+    await press(HOLE_X[hole] + AIM_X, HOLE_Y[hole] + AIM_Y);
+    let now = await shownTexts(page);
+    const released = clock(now);
+    while (scoreOf(now) === before && clock(now) > released - HIT_SHOWS_SECONDS) {
+      await sleep(20);
+      now = await shownTexts(page);
+    }
+    const after = scoreOf(now);
     if (after === before) {  // it had gone down already, or the press was lost
-      assert.notEqual((await look())[hole], seen[hole], `a press on kind ${seen[hole]} in hole ${hole}, still up, scores`);
+      assert.notEqual((await look()).seen[hole], seen[hole], `a press on kind ${seen[hole]} in hole ${hole}, still up, scores`);
       continue;
     }
     assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
+    log(`a target hit after ${looks} looks in ${(from - left).toFixed(2)} s of the board's clock`);
     return {kind: seen[hole], score: after};
   }
-  const [state, hidden] = await page.evaluate(() => [document.body.dataset.state, document.hidden]);
-  assert.fail(`no target could be hit (the last look: ${seen}; the page ${state}${hidden ? ', hidden' : ''}; ` +
-              `its board: ${await shownTexts(page)})`);
 }
 
 // A click: move, then press for a moment.
