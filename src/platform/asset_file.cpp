@@ -171,3 +171,31 @@ bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason) {
   SDL_FreeWAV(samples);
   return true;
 }
+
+bool DecodeWav(const std::vector<std::uint8_t>& bytes, SDL_AudioFormat format, int channels, int frequency,
+               std::vector<Uint8>* samples, std::string* reason) {
+  SDL_AudioSpec spec;
+  Uint8* decoded = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &decoded, &length)) {
+    *reason = SDL_GetError();
+    return false;
+  }
+  samples->clear();
+  bool ok = true;
+  if (length > 0) {
+    const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, channels, frequency);
+    ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
+         SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+      samples->resize(SDL_AudioStreamAvailable(stream) / frameBytes * frameBytes);
+      int size = static_cast<int>(samples->size());
+      ok = size == 0 || SDL_AudioStreamGet(stream, samples->data(), size) == size;
+    }
+    if (!ok) *reason = SDL_GetError();
+    SDL_FreeAudioStream(stream);
+  }
+  SDL_FreeWAV(decoded);
+  return ok;
+}

@@ -30,3 +30,8 @@ SDL_Surface* DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, st
 
 // True when the bytes decode as a WAV sound.
 bool CheckWav(const std::vector<std::uint8_t>& bytes, std::string* reason);
+// Decodes a WAV sound (one CheckWav passed) into `samples`: `channels` interleaved at
+// `frequency` in `format` (an AUDIO_* format), as a sound output plays them. An empty sound
+// gives no samples. False with a reason when it cannot be converted.
+bool DecodeWav(const std::vector<std::uint8_t>& bytes, SDL_AudioFormat format, int channels, int frequency,
+               std::vector<Uint8>* samples, std::string* reason);

@@ -1,12 +1,13 @@
 #include "sound.h"
 
+#include "asset_file.h"
 #include "sound_state.h"
+#include "target.h"
 
 namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
-constexpr int kFrameBytes = 2 * kChannels;
 constexpr Uint16 kBufferFrames = 512;  // keeps a hit's sound within about 12 ms of its frame
 
 }  // namespace
@@ -76,31 +77,10 @@ bool SoundMixer::Add(int sound, const std::vector<std::uint8_t>& wav, int voices
     *reason = "no sound device";
     return false;
   }
-  SDL_AudioSpec spec;
-  Uint8* decoded = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &decoded, &length)) {
-    *reason = SDL_GetError();
-    return false;
-  }
   // Converted once here, so that the callback only adds. An empty sound is allowed: it
   // plays nothing.
   State::Sound converted;
-  bool ok = true;
-  if (length > 0) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kMixFormat, kChannels, frequency_);
-    ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(length)) == 0 &&
-         SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-      converted.samples.resize(SDL_AudioStreamAvailable(stream) / kFrameBytes * kFrameBytes);
-      int bytes = static_cast<int>(converted.samples.size());
-      ok = bytes == 0 || SDL_AudioStreamGet(stream, converted.samples.data(), bytes) == bytes;
-    }
-    if (!ok) *reason = SDL_GetError();
-    SDL_FreeAudioStream(stream);
-  }
-  SDL_FreeWAV(decoded);
-  if (!ok) return false;
+  if (!DecodeWav(wav, kMixFormat, kChannels, frequency_, &converted.samples, reason)) return false;
   converted.played.assign(voices, converted.samples.size());
   std::lock_guard<std::mutex> hold(s_.lock);
   if (static_cast<int>(s_.sounds.size()) <= sound) s_.sounds.resize(sound + 1);
@@ -128,4 +108,10 @@ void SoundMixer::SetPaused(bool paused) {
     s_.paused = paused;
   }
   s_.wake.notify_one();
+}
+
+// Linux and Windows: our own mixer on SDL's audio device.
+SoundOutput& TargetSound() {
+  static SoundMixer mixer;
+  return mixer;
 }

@@ -1,8 +1,7 @@
 // What the game's thread and the audio device's callback share (sound.h's mixer): the
 // sounds, their voices and the mix, behind one lock. sound.cpp drives it from the game's
-// thread; the callback is the target's (target.h): native_waits.cpp's where SDL runs it on an audio
-// thread of its own (Linux, Windows), web/web.cpp's in a page, where the browser runs it on
-// the game's.
+// thread; the callback is native_waits.cpp's, where SDL runs it on an audio thread of its
+// own.
 #pragma once
 
 #include <SDL.h>
@@ -33,7 +32,7 @@ struct SoundMixer::State {
   int deviceCalls = 0;   // game-thread calls into SDL's device under way: no nap now
   Uint64 lastSound = 0;  // when a voice last sounded
 
-  // SDL's device callback (native_waits.cpp or web/web.cpp); `self` is the State.
+  // SDL's device callback (native_waits.cpp); `self` is the State.
   static void Callback(void* self, Uint8* stream, int bytes);
 
   // Fills `stream` with the sum of the voices sounding; false when none was.

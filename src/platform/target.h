@@ -3,12 +3,12 @@
 // web/). A folder holds the target's entry, its rooms and its answer to every question
 // below, empty answers included, and its CMakeLists.txt names the files it builds: its own
 // and the ones it shares with another target from the top (room_renderer.cpp,
-// native_waits.cpp, quiet_stderr_dev_null.cpp).
+// native_waits.cpp, sound.cpp, quiet_stderr_dev_null.cpp).
 //
 // The entry: the target's main hands over to the game's WinMain (platform.h), which the C
 // runtime calls itself on Windows.
 //
-// Every call below comes from the core on the game's thread, except the sound callback.
+// Every call below comes from the core on the game's thread.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +19,7 @@
 #include <vector>
 
 class Room;
+class SoundOutput;
 
 // --- Presenting (choose_room.cpp, as the window opens) ---
 
@@ -87,10 +88,12 @@ void SleepUntilSteady(std::int64_t due);
 // event stays queued for the next check.
 void WaitForEvents(std::int64_t nanos);
 
-// --- Sound (sound.cpp) ---
-// SDL's device callback, SoundMixer::State::Callback (sound_state.h), is the target's too:
-// it runs on SDL's audio thread and may nap there while nothing sounds, or, in a web page,
-// on the game's own thread, where it must not wait.
+// --- Sound (window.cpp, as the window opens) ---
+
+// This target's sound output (sound.h): our own mixer on SDL's audio device (sound.cpp,
+// shared by Linux and Windows; its device callback is native_waits.cpp's, on SDL's audio
+// thread), or in a page the browser's own playback (web/page_sound.cpp). Nothing blocks.
+SoundOutput& TargetSound();
 
 // --- Memory (images.cpp after a load, frame.cpp after a cell was cut out) ---
 

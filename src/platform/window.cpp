@@ -1,5 +1,5 @@
-// The real backend: an SDL window and its events, the pause, the keyboard, and the sound
-// device (our own mixer, sound.h). Frames go through a room (room.h) chosen as the
+// The real backend: an SDL window and its events, the pause, the keyboard, and the
+// target's sound output (sound.h). Frames go through a room (room.h) chosen as the
 // window opens, paced by that room or by the pacer's timer (pacer.h); the pointer is read
 // by window_pointer.h.
 #include <SDL.h>
@@ -77,7 +77,7 @@ class SdlWindow final : public Backend {
   }
 
   void Stop() override {
-    mixer_.Close();
+    sound_.Close();
     room_->Close();
     room_ = nullptr;
     SDL_DestroyWindow(window_);
@@ -113,7 +113,7 @@ class SdlWindow final : public Backend {
       }
     }
     status->active = focused_ && !minimized_;
-    mixer_.SetPaused(!status->active);
+    sound_.SetPaused(!status->active);
   }
 
   Uint32 PixelFormat() const override { return room_->PixelFormat(); }
@@ -159,14 +159,14 @@ class SdlWindow final : public Backend {
   }
 
   bool AddSound(int sound, const std::vector<std::uint8_t>& wav, int voices) override {
-    if (!mixer_.IsOpen()) return false;
+    if (!sound_.IsOpen()) return false;
     std::string reason;
-    if (mixer_.Add(sound, wav, voices, &reason)) return true;
+    if (sound_.Add(sound, wav, voices, &reason)) return true;
     std::fprintf(stderr, "quibbet: warning: cannot play sound %d: %s\n", sound, reason.c_str());
     return false;
   }
 
-  void PlayVoice(int sound, int voice) override { mixer_.Play(sound, voice); }
+  void PlayVoice(int sound, int voice) override { sound_.Play(sound, voice); }
 
  private:
   void OpenAudio() {
@@ -174,7 +174,7 @@ class SdlWindow final : public Backend {
     bool opened = false;
     {
       StderrSilenced quiet;
-      opened = mixer_.Open(&reason);
+      opened = sound_.Open(&reason);
     }
     if (!opened) std::fprintf(stderr, "quibbet: warning: no sound: %s\n", reason.c_str());
   }
@@ -187,7 +187,7 @@ class SdlWindow final : public Backend {
   bool looked_ = false;        // at SDL's event queue, since the window opened
   std::int64_t lastLook_ = 0;  // when, on the pacer's clock
   FramePacer pacer_{SystemPacerClock()};
-  SoundMixer mixer_;
+  SoundOutput& sound_ = TargetSound();
 };
 
 }  // namespace

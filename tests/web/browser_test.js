@@ -840,6 +840,21 @@ const loudest = page => page.evaluate(() => {
   return peak;
 });
 
+// The sound plays through Web Audio's own playback: a ScriptProcessorNode, which browsers
+// deprecate, runs a callback on the page's thread many times a second. From now on every
+// document the page loads counts the ones made; the result reads the count.
+async function countScriptProcessors(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.testScriptProcessors = 0;
+    const base = (window.BaseAudioContext || window.AudioContext).prototype, make = base.createScriptProcessor;
+    base.createScriptProcessor = function (...args) {
+      ++window.testScriptProcessors;
+      return make.apply(this, args);
+    };
+  });
+  return () => page.evaluate(() => window.testScriptProcessors);
+}
+
 // Mute by touch, mouse or key: the hit's sound stops, and the choice is kept.
 async function mute(page, url) {
   const pressed = () => page.$eval('#mute', e => e.getAttribute('aria-pressed'));
@@ -849,10 +864,12 @@ async function mute(page, url) {
     await sleep(300);  // the sound is 0.15 s long
     return loudest(page);
   };
+  const scriptProcessors = await countScriptProcessors(page);
   await page.goto(url);
   await startRound(page);
   const heard = await hitHeard();
   assert.ok(heard > 0.05, `a hit is heard (peak ${heard})`);
+  assert.equal(await scriptProcessors(), 0, 'the sound plays without a ScriptProcessorNode');
   await page.click('#mute');
   assert.equal(await pressed(), 'true');
   const muted = await hitHeard();

@@ -5,7 +5,6 @@
 
 #include "../pacer.h"
 #include "../room.h"
-#include "../sound_state.h"
 #include "../target.h"
 
 // The page's canvas, paced by the pacer's timer.
@@ -41,11 +40,3 @@ void SleepUntilSteady(std::int64_t due) {
 
 // SDL's own wait would hand the tab back a thousand times a second.
 void WaitForEvents(std::int64_t nanos) { SleepUntilSteady(SystemPacerClock().Now() + nanos); }
-
-// The browser runs the device's callback on the game's own thread, which must never wait
-// there, so it only mixes.
-void SoundMixer::State::Callback(void* self, Uint8* stream, int bytes) {
-  State& s = *static_cast<State*>(self);
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.Mix(stream, bytes);
-}
