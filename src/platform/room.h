@@ -40,6 +40,15 @@ class Room {
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   virtual void Reshow() = 0;  // the window was uncovered: the last frame again, whole
   virtual void NoteText(const char* /*text*/) {}  // each text drawn into the coming frame
+  // True: at a window size other than the frame's, the room shows the frame scaled into
+  // the largest box of its shape (letterbox.h), so the window may be resized and made
+  // fullscreen; false: the window keeps the frame's size.
+  virtual bool Scales() const { return true; }
+  // The window's size changed (only where Scales()): the next present draws the bars and
+  // the whole box. `last`, the frame last presented (nullptr before the first), is whole
+  // and still alive: shown again at the new size where the room can, since a paused game
+  // sends no frame.
+  virtual void Resized(SDL_Surface* /*last*/) {}
 };
 
 // The rooms, each one of its own kind.

@@ -1,7 +1,9 @@
 // The renderer room: SDL's renderer with vsync, each present waiting for the display's
 // vertical blank. The renderer's picture is undefined after each present, so it is drawn
 // whole every frame, from a texture that takes only the changed areas; a present is made
-// even when nothing changed, since it is what waits.
+// even when nothing changed, since it is what waits. In a window of another size the
+// texture is drawn into the field's box (letterbox.h), sharp or smoothed as the scale is.
+#include "letterbox.h"
 #include "room.h"
 
 namespace {
@@ -26,7 +28,13 @@ class Renderer final : public Room {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
+    Place();
     return true;
+  }
+
+  void Resized(SDL_Surface*) override {
+    Place();
+    Reshow();  // the texture still holds the last frame
   }
 
   void Close() override {
@@ -46,11 +54,24 @@ class Renderer final : public Room {
   }
 
   void Reshow() override {
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (scaled_) SDL_RenderClear(renderer_);  // the bars
+    SDL_RenderCopy(renderer_, texture_, nullptr, scaled_ ? &box_ : nullptr);
     SDL_RenderPresent(renderer_);
   }
 
  private:
+  // The texture's place in the renderer's output, and whether it is scaled sharp or smooth.
+  void Place() {
+    int w = 0, h = 0, fieldW = 0, fieldH = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_QueryTexture(texture_, nullptr, nullptr, &fieldW, &fieldH);
+    scaled_ = w != fieldW || h != fieldH;
+    box_ = FitBox(fieldW, fieldH, w, h);
+    SDL_SetTextureScaleMode(texture_, SharpScale(box_, fieldW, fieldH) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+
+  bool scaled_ = false;  // the window is not the texture's size
+  SDL_Rect box_{};       // where the texture goes then
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "room_surface.h"
 
+#include "letterbox.h"
+
 // The window starts black, cleared where it is shown: a temporary 2 MB frame would cost
 // hundreds of fresh pages at start-up.
 bool WindowSurfaceRoom::Open(SDL_Window* window) {
@@ -19,16 +21,58 @@ void WindowSurfaceRoom::Close() {
 void WindowSurfaceRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int count) {
   SDL_Surface* surface = Frame();
   if (!surface || count == 0) return;
-  SDL_Rect whole{0, 0, frame->w, frame->h};
-  if (frame != surface) {  // a frame of the platform's own: copy it over, whole into a new surface
-    if (surface != copiedTo_) changed = &whole, count = 1;
-    copiedTo_ = surface;
+  ownFrame_ = frame != surface;
+  if (!ownFrame_) return Send(surface, changed, count);
+  const std::vector<SDL_Rect>& sent = CopyIn(frame, surface, changed, count);
+  Send(surface, sent.data(), static_cast<int>(sent.size()));
+}
+
+// SDL's window surface is let go of when it is next asked for: a frame drawn straight into
+// it is gone, and the next one fills the window.
+void WindowSurfaceRoom::Resized(SDL_Surface* last) {
+  redraw_ = true;
+  if (last && ownFrame_) ShowWhole(last);
+}
+
+void WindowSurfaceRoom::ShowWhole(SDL_Surface* frame) {
+  SDL_Surface* surface = Frame();
+  if (!surface || surface == frame) return;
+  redraw_ = true;
+  const std::vector<SDL_Rect>& sent = CopyIn(frame, surface, nullptr, 0);
+  Send(surface, sent.data(), static_cast<int>(sent.size()));
+}
+
+// Whole into a new surface or after a resize: the bars too.
+const std::vector<SDL_Rect>& WindowSurfaceRoom::CopyIn(SDL_Surface* frame, SDL_Surface* surface,
+                                                       const SDL_Rect* changed, int count) {
+  const bool whole = surface != copiedTo_ || redraw_;
+  copiedTo_ = surface;
+  redraw_ = false;
+  sent_.clear();
+  if (surface->w == frame->w && surface->h == frame->h) {
+    SDL_Rect all{0, 0, frame->w, frame->h};
+    if (whole) changed = &all, count = 1;
     for (int i = 0; i < count; ++i) {
       SDL_Rect from = changed[i], to = changed[i];
       SDL_BlitSurface(frame, &from, surface, &to);
+      sent_.push_back(changed[i]);
     }
+    return sent_;
   }
-  Send(surface, changed, count);
+  const SDL_Rect box = FitBox(frame->w, frame->h, surface->w, surface->h);
+  if (whole) {
+    SDL_FillRect(surface, nullptr, 0);
+    ScaleArea(frame, surface, box, box);
+    sent_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+    return sent_;
+  }
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect to = ToWindow(box, frame->w, frame->h, changed[i]);
+    if (to.w <= 0 || to.h <= 0) continue;
+    ScaleArea(frame, surface, box, to);
+    sent_.push_back(to);
+  }
+  return sent_;
 }
 
 Room& SurfaceRoom() {

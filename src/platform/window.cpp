@@ -1,7 +1,7 @@
-// The real backend: an SDL window and its events, the pause, the keyboard, and the
-// target's sound output (sound.h). Frames go through a room (room.h) chosen as the
-// window opens, paced by that room or by the pacer's timer (pacer.h); the pointer is read
-// by window_pointer.h.
+// The real backend: an SDL window and its events, the pause, the keyboard, fullscreen and
+// the window's size, and the target's sound output (sound.h). Frames go through a room
+// (room.h) chosen as the window opens, paced by that room or by the pacer's timer
+// (pacer.h); the pointer is read by window_pointer.h.
 #include <SDL.h>
 
 #include <cstdio>
@@ -66,6 +66,12 @@ class SdlWindow final : public Backend {
       SDL_Quit();
       return false;
     }
+    // Where the room can scale the frame, the player may size the window; the game still
+    // draws at the window's first size.
+    if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
+    windowW_ = width_;
+    windowH_ = height_;
+    lastFrame_ = nullptr;
     pacer_.Start(room_->PacesItself());
     WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
     pointer_.Open(window_, width_, height_, driver == "emscripten");
@@ -98,8 +104,10 @@ class SdlWindow final : public Backend {
       if (event.type == SDL_QUIT) status->closed = true;
       if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pointer_.NoticePress();
       if (event.type == SDL_SYSWMEVENT) pointer_.Notice(event.syswm.msg);
+      if (event.type == SDL_KEYDOWN && !event.key.repeat && TogglesFullscreen(event.key.keysym)) ToggleFullscreen();
       if (event.type != SDL_WINDOWEVENT) continue;
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
         case SDL_WINDOWEVENT_CLOSE: status->closed = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
@@ -132,6 +140,7 @@ class SdlWindow final : public Backend {
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     room_->Present(frame, changed, count);
+    lastFrame_ = frame;
     pacer_.AfterPresent();
   }
 
@@ -169,6 +178,28 @@ class SdlWindow final : public Backend {
   void PlayVoice(int sound, int voice) override { sound_.Play(sound, voice); }
 
  private:
+  static bool TogglesFullscreen(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0);
+  }
+
+  // At the desktop's size, without changing the display's mode; SDL brings back the
+  // window's last size when it leaves.
+  void ToggleFullscreen() {
+    if (!room_->Scales()) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void Resized() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w == windowW_ && h == windowH_) return;
+    windowW_ = w;
+    windowH_ = h;
+    room_->Resized(lastFrame_);
+    pointer_.Resize(w, h);
+  }
+
   void OpenAudio() {
     std::string reason;
     bool opened = false;
@@ -180,8 +211,10 @@ class SdlWindow final : public Backend {
   }
 
   SDL_Window* window_ = nullptr;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;      // the frame's, which the game draws
+  int windowW_ = 0, windowH_ = 0;  // the window's, last known
   Room* room_ = nullptr;  // open while the window is
+  SDL_Surface* lastFrame_ = nullptr;  // the frame last presented
   WindowPointer pointer_;
   bool focused_ = true, minimized_ = false;
   bool looked_ = false;        // at SDL's event queue, since the window opened

@@ -1,5 +1,6 @@
 #include "window_pointer.h"
 
+#include "letterbox.h"
 #include "target.h"
 
 void WindowPointer::Open(SDL_Window* window, int width, int height, bool onCanvas) {
@@ -9,6 +10,20 @@ void WindowPointer::Open(SDL_Window* window, int width, int height, bool onCanva
   onCanvas_ = onCanvas;
   known_ = false;
   pressed_ = false;
+  Resize(width, height);
+}
+
+void WindowPointer::Resize(int windowW, int windowH) {
+  windowW_ = windowW;
+  windowH_ = windowH;
+  box_ = FitBox(width_, height_, windowW, windowH);
+}
+
+void WindowPointer::Read(int* x, int* y, int* buttons) {
+  ReadWindow(x, y, buttons);
+  const SDL_Point field = ToField(box_, width_, height_, *x, *y);
+  *x = field.x;
+  *y = field.y;
 }
 
 void WindowPointer::Notice(const SDL_SysWMmsg* message) { moved_ = moved_ || MovesPointer(message); }
@@ -17,8 +32,8 @@ void WindowPointer::Notice(const SDL_SysWMmsg* message) { moved_ = moved_ || Mov
 // event said so, or the pointer was outside the window (or over another window on top of
 // it), where the window's own events do not follow it, or a button was held. Otherwise
 // that answer stands.
-void WindowPointer::Read(int* x, int* y, int* buttons) {
-  const bool inside = last_.x >= 0 && last_.y >= 0 && last_.x < width_ && last_.y < height_;
+void WindowPointer::ReadWindow(int* x, int* y, int* buttons) {
+  const bool inside = last_.x >= 0 && last_.y >= 0 && last_.x < windowW_ && last_.y < windowH_;
   if (known_ && !moved_ && last_.buttons == 0 && inside && SDL_GetMouseFocus() == window_) {
     *x = last_.x, *y = last_.y, *buttons = last_.buttons;
     return;

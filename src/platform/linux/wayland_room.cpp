@@ -31,6 +31,9 @@ constexpr int kLongestWaitMs = 1000;         // for a buffer to come free; then 
 class Wayland final : public Room {
  public:
   bool PacesItself() const override { return false; }
+  // Its buffers stay the frame's size: the window keeps it. (The compositor could scale
+  // them for us: wp_viewporter.)
+  bool Scales() const override { return false; }
 
   bool Open(SDL_Window* window) override {
     SDL_SysWMinfo info;

@@ -3,7 +3,8 @@
 // timer; x11_room_shm_in_step.cpp waits for the display's refreshes (x11_refresh.h). Neither
 // opens where the window is not on X11, or the display is remote or has no MIT-SHM. Should
 // the server stop reading frames, the shared frame closes and the room goes on as SDL's
-// window surface. Calls as in room.h.
+// window surface. A resize opens a frame of the new size; the old one stays until the next
+// present, since the platform may still be drawing into it. Calls as in room.h.
 #pragma once
 
 #include "../room_surface.h"
@@ -13,12 +14,17 @@ class SharedMemoryRoom : public WindowSurfaceRoom {
  public:
   bool Open(SDL_Window* window) override;  // black from the start
   void Close() override;
-  SDL_Surface* Frame() override { return shm_.Frame() ? shm_.Frame() : WindowSurfaceRoom::Frame(); }
-  void WaitUntilWritable() override { shm_.WaitUntilWritable(); }
+  SDL_Surface* Frame() override { return shm().Frame() ? shm().Frame() : WindowSurfaceRoom::Frame(); }
+  void WaitUntilWritable() override { shm().WaitUntilWritable(); }
+  void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override;
   void Reshow() override;
+  void Resized(SDL_Surface* last) override;
 
  private:
   void Send(SDL_Surface* surface, const SDL_Rect* changed, int count) override;
+  ShmFrame& shm() { return frames_[current_]; }
+  ShmFrame& retired() { return frames_[1 - current_]; }
 
-  ShmFrame shm_;
+  ShmFrame frames_[2];  // the one shown and, after a resize, the one before it
+  int current_ = 0;
 };

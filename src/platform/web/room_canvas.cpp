@@ -31,6 +31,7 @@ EM_JS(void, quibbet_put_rows, (const Uint32* pixels, int words, int x, int y, in
 class Canvas final : public WindowSurfaceRoom {
  public:
   Uint32 PixelFormat() const override { return SDL_PIXELFORMAT_BGR888; }  // 0x00BBGGRR
+  bool Scales() const override { return false; }  // the page scales the canvas itself
 
   // Closing SDL's window empties the canvas: the page keeps the last frame and its texts first.
   void Close() override {

@@ -1,0 +1,25 @@
+// The field's place in a window of another size: the largest box of the field's shape,
+// centred, with black bars around it. Pure functions on plain numbers and pixels, called by
+// the rooms that scale their frames (room_surface.cpp, room_renderer.cpp) and by the
+// pointer (window_pointer.cpp), on the game's thread; nothing blocks.
+#pragma once
+
+#include <SDL.h>
+
+// The box the field is shown in, in window pixels.
+SDL_Rect FitBox(int fieldW, int fieldH, int windowW, int windowH);
+
+// Whole-number scales stay pixel-sharp (nearest); the others are smoothed (bilinear).
+bool SharpScale(const SDL_Rect& box, int fieldW, int fieldH);
+
+// The window pixels that `area` of the field reaches, within the box: grown by a pixel on
+// each side for the smoothing, which blends a pixel into its neighbours.
+SDL_Rect ToWindow(const SDL_Rect& box, int fieldW, int fieldH, const SDL_Rect& area);
+
+// The field's pixel under window pixel (x, y); a point in the bars maps outside the field.
+SDL_Point ToField(const SDL_Rect& box, int fieldW, int fieldH, int x, int y);
+
+// Draws the pixels `area` of the window (within the box) from the field `from` into `to`,
+// both 32 bits a pixel; each pixel depends only on where it is, so a part scaled alone
+// equals that part of the whole scaled.
+void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, const SDL_Rect& area);

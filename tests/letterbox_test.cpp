@@ -1,0 +1,126 @@
+// The field's box in a window of another size: where it goes, how a point maps back, and
+// that scaling only the changed areas gives the same picture as scaling the whole.
+#include "platform/letterbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Surface NewSurface(int w, int h) {
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888), &SDL_FreeSurface);
+}
+
+Uint32& Pixel(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+void Noise(SDL_Surface* s, const SDL_Rect& area, unsigned seed) {
+  std::mt19937 random(seed);
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) Pixel(s, x, y) = random() & 0xFFFFFF;
+}
+
+// The window, black, with the whole field scaled into its box.
+Surface ScaledWhole(SDL_Surface* field, int windowW, int windowH) {
+  Surface window = NewSurface(windowW, windowH);
+  SDL_FillRect(window.get(), nullptr, 0);
+  const SDL_Rect box = FitBox(kW, kH, windowW, windowH);
+  ScaleArea(field, window.get(), box, box);
+  return window;
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(&Pixel(a, 0, y), &Pixel(b, 0, y), a->w * 4) != 0) return false;
+  return true;
+}
+
+TEST(Letterbox, TheLargestBoxOfTheFieldsShapeCentred) {
+  struct Case {
+    int w, h;
+    SDL_Rect box;
+    bool sharp;
+  } cases[] = {
+      {800, 600, {0, 0, 800, 600}, true},       {1600, 1200, {0, 0, 1600, 1200}, true},
+      {1200, 900, {0, 0, 1200, 900}, false},    {1920, 1080, {240, 0, 1440, 1080}, false},
+      {1000, 600, {100, 0, 800, 600}, true},    {800, 1000, {0, 200, 800, 600}, true},
+      {1700, 1300, {0, 12, 1700, 1275}, false}, {401, 300, {0, 0, 400, 300}, false},
+      {3840, 2160, {480, 0, 2880, 2160}, false}, {2400, 1800, {0, 0, 2400, 1800}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const SDL_Rect box = FitBox(kW, kH, c.w, c.h);
+    EXPECT_EQ(box.x, c.box.x);
+    EXPECT_EQ(box.y, c.box.y);
+    EXPECT_EQ(box.w, c.box.w);
+    EXPECT_EQ(box.h, c.box.h);
+    EXPECT_EQ(SharpScale(box, kW, kH), c.sharp);
+  }
+}
+
+TEST(Letterbox, APointMapsBackToTheFieldAndTheBarsLieOutsideIt) {
+  struct Case {
+    int windowW, windowH, x, y, fieldX, fieldY;
+  } cases[] = {
+      {800, 600, 0, 0, 0, 0},          {800, 600, 799, 599, 799, 599},   {800, 600, 800, -1, 800, -1},
+      {800, 600, 123, 456, 123, 456},  {1600, 1200, 1599, 1199, 799, 599}, {1600, 1200, 3, 5, 1, 2},
+      {1200, 900, 1199, 899, 799, 599}, {1200, 900, 300, 150, 200, 100},
+      {1920, 1080, 240, 0, 0, 0},       {1920, 1080, 239, 540, -1, 300},   {1920, 1080, 0, 0, -134, 0},
+      {1920, 1080, 1679, 1079, 799, 599}, {1920, 1080, 1680, 10, 800, 5},
+      {800, 1000, 10, 199, 10, -1},     {800, 1000, 10, 800, 10, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    const SDL_Point p = ToField(FitBox(kW, kH, c.windowW, c.windowH), kW, kH, c.x, c.y);
+    EXPECT_EQ(p.x, c.fieldX);
+    EXPECT_EQ(p.y, c.fieldY);
+  }
+}
+
+TEST(Letterbox, WholeScalesArePixelSharpOthersSmoothed) {
+  Surface field = NewSurface(kW, kH);
+  Noise(field.get(), {0, 0, kW, kH}, 1);
+  Surface twice = ScaledWhole(field.get(), 1600, 1200);
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1600; ++x)
+      ASSERT_EQ(Pixel(twice.get(), x, y), Pixel(field.get(), x / 2, y / 2)) << x << "," << y;
+  // At 1.5× a pixel between a black and a white one is grey, not either.
+  SDL_FillRect(field.get(), nullptr, 0);
+  SDL_Rect white{0, 0, 1, kH};
+  SDL_FillRect(field.get(), &white, 0xFFFFFF);
+  Surface half = ScaledWhole(field.get(), 1200, 900);
+  const Uint32 between = Pixel(half.get(), 1, 10) & 0xFF;
+  EXPECT_GT(between, 0u);
+  EXPECT_LT(between, 0xFFu);
+}
+
+// The last frame scaled, then only the areas that changed: the same as the new frame
+// scaled whole, at every kind of scale, areas at the edges included.
+TEST(Letterbox, ScalingOnlyTheChangedAreasEqualsScalingTheWhole) {
+  const SDL_Rect areas[] = {{0, 0, 1, 1}, {100, 200, 37, 21}, {799, 599, 1, 1}, {0, 300, 800, 3}, {400, 0, 2, 600}};
+  const int sizes[][2] = {{1600, 1200}, {1200, 900}, {1920, 1080}, {560, 420}, {1366, 768}, {1000, 600}};
+  for (const auto& size : sizes)
+    for (const SDL_Rect& area : areas) {
+      SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", area at " + std::to_string(area.x) +
+                   "," + std::to_string(area.y));
+      Surface field = NewSurface(kW, kH);
+      Noise(field.get(), {0, 0, kW, kH}, 2);
+      Surface window = ScaledWhole(field.get(), size[0], size[1]);
+      Noise(field.get(), area, 3);
+      const SDL_Rect box = FitBox(kW, kH, size[0], size[1]);
+      ScaleArea(field.get(), window.get(), box, ToWindow(box, kW, kH, area));
+      Surface whole = ScaledWhole(field.get(), size[0], size[1]);
+      EXPECT_TRUE(SamePixels(window.get(), whole.get()));
+    }
+}
+
+}  // namespace
