@@ -34,9 +34,12 @@ clock_moves() {
 }
 black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
 # resized_to W H WHAT: the window becomes W x H and the game's frames go on in its box.
+# (The game stands still while its window is not the active one: leaving fullscreen may
+# leave the focus elsewhere for a moment, which is the window manager's business, not ours.)
 resized_to() {
   wait_for 20 "$3: the window is not $1 x $2" size_is "$1x$2"
-  clock_moves "$1" "$2" || fail "$3: no frames shown at $1 x $2"
+  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  clock_moves "$1" "$2" 20 || fail "$3: no frames shown at $1 x $2"
 }
 press() {
   xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
