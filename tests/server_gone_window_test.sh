@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The X server stops answering for a while (SIGSTOP, then SIGCONT) in the middle of play:
 # the game stops waiting for the frame it sent after two seconds, says so, presents through
-# SDL from then on and plays the round on. Then the X server goes away while the audio
-# thread naps (a silent lead-in, then a pause): the game ends at once, as Xlib ends it,
-# rather than hanging on the way out.
-PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+# SDL from then on and plays the round on. The X server loses the game's shared memory
+# mid-round (another client detaches it) and answers the next put with an error: the game
+# says so, presents through SDL and plays on, as after the stop. Then the X server goes away while the audio
+# thread naps (a silent lead-in, then a pause), and once in the middle of play: the game
+# ends at once, rather than hanging on the way out, with one line saying why and a status
+# that is not 0.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 XDETACH=$4
 source "$(dirname "$0")/display_lib.sh"
 
 echo "== stopped"
@@ -24,19 +27,32 @@ clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once the X server 
 quit_with_z 10 "Z after the X server went on"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] || fail "messages: $(cat "$GAME_ERR")"
 
-for when in "play" "pause"; do
+echo "== segment lost"
+start_xvfb
+start_game
+play_begun "$GAME_WINDOW"
+[ "$("$XDETACH" "$GAME_WINDOW")" -ge 1 ] || fail "the game had no shared-memory segment to lose"
+wait_for 5 "a warning of the refused frame" grep -q 'refused a shared-memory frame' "$GAME_ERR"
+clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once the segment was lost"
+quit_with_z 10 "Z after the segment was lost"
+[ "$(grep -c . "$GAME_ERR")" = 1 ] || fail "messages: $(cat "$GAME_ERR")"
+echo "segment lost: $(cat "$GAME_ERR")"
+
+for when in "lead-in" "play" "pause"; do
   echo "== gone in $when"
   start_xvfb
   start_game
+  [ "$when" = lead-in ] || play_begun "$GAME_WINDOW"
   if [ "$when" = pause ]; then
-    play_begun "$GAME_WINDOW"
     focus_elsewhere
     standing_still "$GAME_WINDOW"
   fi
-  audio_napping "$GAME_PID"
+  [ "$when" = play ] || audio_napping "$GAME_PID"
   kill "$XVFB_PID"
   wait_game 10
   [ "$GAME_STATUS" != 0 ] || fail "$when: the game ended with 0 without its X server"
+  [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q '^quibbet: ' "$GAME_ERR" ||
+    fail "$when: not one line of ours: $(cat "$GAME_ERR")"
   echo "$when: the X server gone -> exit $GAME_STATUS"
 done
 echo PASS

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game on Wayland: on sway with an X display beside it, its window on X (as in a
 # session with XWayland); on sway alone its window, a frame on screen, Z, the close
-# request, the pointer as the game reads it and the frames it shows (wayland_probe.cpp);
+# request, the pointer as the game reads it and the frames it shows (wayland_probe.cpp),
+# and sway dying mid-round (one line, a status that is not 0);
 # on Weston's headless backend, which has no seat and where SDL 2.26 cannot start, one
 # line and exit status 255.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4
@@ -101,5 +102,13 @@ done
 exec {PROBE_IN}>&-
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "the probe ended with $GAME_STATUS"
+
+echo "== sway dies mid-round: one line, a status that is not 0"
+GAME_TITLE=Quibbet start_wl_game
+kill "$COMPOSITOR_PID"
+wait_game 10
+[ "$GAME_STATUS" != 0 ] || fail "the game ended with 0 without its compositor"
+[ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q '^quibbet: ' "$GAME_ERR" || fail "not one line of ours: $(cat "$GAME_ERR")"
+echo "sway gone -> exit $GAME_STATUS: $(cat "$GAME_ERR")"
 
 echo "PASS"

@@ -58,6 +58,11 @@ class StderrSilenced {
   int saved_ = -1;
 };
 
+// As the window opens: a display that goes away later (its server or compositor gone)
+// ends the game at once, with one `quibbet:` line on stderr and exit status 1, wherever the
+// window system's library or SDL finds it gone. Nothing blocks.
+void EndWhenDisplayGoes(SDL_Window* window);
+
 // --- The pointer (window.cpp, window_pointer.cpp) ---
 // Where the window system can be asked for the pointer directly (X11): it is read fresh,
 // and the system's own events tell when it may have moved. Elsewhere each says no and

@@ -73,6 +73,7 @@ class SdlWindow final : public Backend {
     windowH_ = height_;
     lastFrame_ = nullptr;
     pacer_.Start(room_->PacesItself());
+    EndWhenDisplayGoes(window_);
     WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
     pointer_.Open(window_, width_, height_, driver == "emscripten");
     focused_ = true;

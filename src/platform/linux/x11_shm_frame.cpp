@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <X11/Xlib-xcb.h>
 #include <poll.h>
@@ -23,6 +24,7 @@ struct ShmFrame::State {
   SDL_Surface* surface = nullptr;
   bool marked = false;     // puts were sent that the server may not have read yet
   unsigned readMark = 0;   // a request sent after them: its reply says the server read them
+  std::vector<unsigned> puts;  // those puts: an error answering one comes back to us
 };
 
 namespace {
@@ -167,7 +169,9 @@ void ShmFrame::Close() {
   if (!s_) return;
   State& s = *s_;
   if (s.marked) xcb_discard_reply(s.connection, s.readMark);
-  xcb_shm_detach(s.connection, s.segment);
+  for (unsigned put : s.puts) xcb_discard_reply(s.connection, put);
+  // Checked, its error discarded: a server that lost the segment refuses its detach too.
+  xcb_discard_reply(s.connection, xcb_shm_detach_checked(s.connection, s.segment).sequence);
   xcb_free_gc(s.connection, s.gc);
   xcb_flush(s.connection);
   SDL_FreeSurface(s.surface);
@@ -183,7 +187,19 @@ void ShmFrame::WaitUntilWritable() {
   s.marked = false;
   if (void* read = ReplyBy(s.connection, s.readMark, SDL_GetTicks64() + kAnswerMs)) {
     std::free(read);
-    return;
+    int refused = 0;  // the error code of a put the server refused (a segment it lost)
+    for (unsigned put : s.puts) {  // all answered before the mark was
+      void* reply = nullptr;
+      xcb_generic_error_t* error = nullptr;
+      if (!xcb_poll_for_reply(s.connection, put, &reply, &error)) xcb_discard_reply(s.connection, put);
+      if (error && !refused) refused = error->error_code;
+      std::free(error);
+    }
+    s.puts.clear();
+    if (!refused) return;
+    std::fprintf(stderr, "quibbet: warning: the X server refused a shared-memory frame (X error %d); presenting through SDL\n",
+                 refused);
+    return Close();
   }
   // A server that does not answer (stopped, stuck) keeps the frame: SDL presents from now
   // on. A broken connection says nothing here: Xlib ends the game at its next call.
@@ -201,8 +217,9 @@ void ShmFrame::Put(const SDL_Rect* areas, int count) {
   for (int i = 0; i < count; ++i) {
     SDL_Rect area;
     if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
-    xcb_shm_put_image(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
-                      s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment, 0);
+    s.puts.push_back(xcb_shm_put_image_checked(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
+                      s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment, 0)
+                         .sequence);
     sent = true;
   }
   if (!sent) return;

@@ -26,6 +26,8 @@ std::vector<std::string> DefaultFontCandidates() {
 }
 
 // No X server: SDL's own pointer and events serve.
+void EndWhenDisplayGoes(SDL_Window*) {}  // the page goes with the program
+
 bool QueryPointer(SDL_Window*, int*, int*, int*) { return false; }
 bool WatchX11Events(SDL_Window*) { return false; }
 bool MovesPointer(const SDL_SysWMmsg*) { return false; }

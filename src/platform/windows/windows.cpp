@@ -56,6 +56,8 @@ StderrSilenced::~StderrSilenced() {
 }
 
 // No X server: SDL's own pointer and events serve.
+void EndWhenDisplayGoes(SDL_Window*) {}  // the desktop does not go away under a window
+
 bool QueryPointer(SDL_Window*, int*, int*, int*) { return false; }
 bool WatchX11Events(SDL_Window*) { return false; }
 bool MovesPointer(const SDL_SysWMmsg*) { return false; }
