@@ -25,29 +25,28 @@ class FakeClock final : public PacerClock {
   }
 };
 
-struct Presents {
-  std::vector<std::int64_t> presents;  // when each frame reached the display
+struct Frames {
+  std::vector<std::int64_t> starts;    // when the game began each frame (read the pointer)
   bool vsyncAtEnd;
 };
 
-// Presents frames 0..frames-1. Before frame k the game works for work(k); `display` is what
-// a present costs; `pauseBefore` restarts the schedule as a pause does.
-Presents Play(bool vsync, int frames, const std::function<std::int64_t(int)>& work,
-         const std::function<void(FakeClock&)>& display = nullptr, int pauseBefore = -1,
-         std::int64_t pauseLength = 0) {
+// Presents frames 0..frames-1. The game works on frame k for work(k); `display` is what a
+// present costs; `pauseBefore` restarts the schedule as a pause does.
+Frames Play(bool vsync, int frames, const std::function<std::int64_t(int)>& work,
+       const std::function<void(FakeClock&)>& display = nullptr, int pauseBefore = -1,
+       std::int64_t pauseLength = 0) {
   FakeClock clock;
   FramePacer pacer(clock);
   pacer.Start(vsync);
-  Presents run;
+  Frames run;
   for (int k = 0; k < frames; ++k) {
+    run.starts.push_back(clock.now);
     clock.now += work(k);
     if (k == pauseBefore) {
       clock.now += pauseLength;
       pacer.Restart();
     }
-    pacer.BeforePresent();
     if (display) display(clock);
-    run.presents.push_back(clock.now);
     pacer.AfterPresent();
   }
   run.vsyncAtEnd = pacer.vsync();
@@ -62,29 +61,32 @@ bool OneFrameApart(std::int64_t a, std::int64_t b) {
 
 std::int64_t Steady(int) { return 3 * kMs; }
 
+// Frames begin on the schedule (the wait comes after each present). The schedule starts as
+// frame 0 is presented, when its work is done: frame 1 is the first it times.
 TEST(Pacer, SixtyFramesASecondOnAnAbsoluteSchedule) {
   struct Case {
     std::string name;
     std::function<std::int64_t(int)> work;
-    int lateFrame;  // the one frame allowed off the schedule, or -1
+    int lateFrame;  // the one frame that begins off the schedule, or -1
   } cases[] = {
       {"steady work", Steady, -1},
       {"work near a whole frame", [](int) { return 16 * kMs; }, -1},
-      // Late by 8 ms: presented late, and the next frames are due when they always were.
-      {"one late frame", [](int k) { return k == 100 ? 25 * kMs : 3 * kMs; }, 100},
+      // Frame 100 works 25 ms: frame 101 begins 8 ms late, and the next are due when they
+      // always were.
+      {"one late frame", [](int k) { return k == 100 ? 25 * kMs : 3 * kMs; }, 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Presents run = Play(false, 3601, c.work);
-    // Frame 3600 lands 60 seconds after frame 0, to the nanosecond: no drift.
-    EXPECT_EQ(run.presents[3600] - run.presents[0], 60 * kSecond) << "3600 frames at 60 a second take 60 s";
-    for (int k = 1; k <= 3600; ++k) {
-      std::int64_t due = run.presents[0] + k * kSecond / 60;
+    Frames run = Play(false, 3602, c.work);
+    // Frame 3601 begins 60 seconds after frame 1, to the nanosecond: no drift.
+    EXPECT_EQ(run.starts[3601] - run.starts[1], 60 * kSecond) << "3600 frames at 60 a second take 60 s";
+    for (int k = 1; k <= 3601; ++k) {
+      std::int64_t due = run.starts[0] + c.work(0) + k * kSecond / 60;
       if (k == c.lateFrame) {
-        EXPECT_GT(run.presents[k], due) << "frame " << k;
+        EXPECT_GT(run.starts[k], due) << "frame " << k;
         continue;
       }
-      ASSERT_EQ(run.presents[k], due) << "frame " << k << " is off its time";
+      ASSERT_EQ(run.starts[k], due) << "frame " << k << " is off its time";
     }
   }
 }
@@ -102,12 +104,12 @@ TEST(Pacer, StallOrPauseRestartsTheScheduleInsteadOfRushing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Presents run = Play(false, 120, c.work, nullptr, c.pauseBefore, 10 * kSecond);
-    EXPECT_GT(run.presents[50] - run.presents[49], 400 * kMs) << "frame 50 comes after the stall";
-    for (int k = 1; k < 120; ++k) {
-      if (k == 50) continue;
-      ASSERT_TRUE(OneFrameApart(run.presents[k - 1], run.presents[k]))
-          << "frames " << k - 1 << " and " << k << " are " << (run.presents[k] - run.presents[k - 1]) << " ns apart";
+    Frames run = Play(false, 120, c.work, nullptr, c.pauseBefore, 10 * kSecond);
+    EXPECT_GT(run.starts[51] - run.starts[50], 400 * kMs) << "frame 51 begins after the stall";
+    for (int k = 2; k < 120; ++k) {
+      if (k == 51) continue;
+      ASSERT_TRUE(OneFrameApart(run.starts[k - 1], run.starts[k]))
+          << "frames " << k - 1 << " and " << k << " begin " << (run.starts[k] - run.starts[k - 1]) << " ns apart";
     }
   }
 }
@@ -115,13 +117,13 @@ TEST(Pacer, StallOrPauseRestartsTheScheduleInsteadOfRushing) {
 TEST(Pacer, VsyncIsTrustedOnlyWhilePresentsWait) {
   // A display that waits for its next 60 Hz refresh, and one that claims to and does not.
   auto waits = [](FakeClock& clock) { clock.now = (clock.now / (kSecond / 60) + 1) * (kSecond / 60); };
-  Presents real = Play(true, 600, Steady, waits);
+  Frames real = Play(true, 600, Steady, waits);
   EXPECT_TRUE(real.vsyncAtEnd);
-  Presents fake = Play(true, 600, Steady, [](FakeClock&) {});
+  Frames fake = Play(true, 600, Steady, [](FakeClock&) {});
   EXPECT_FALSE(fake.vsyncAtEnd);
   // After a few quick presents the timer takes over and paces as it does without vsync.
   for (int k = 10; k < 600; ++k)
-    ASSERT_TRUE(OneFrameApart(fake.presents[k - 1], fake.presents[k])) << "frame " << k;
+    ASSERT_TRUE(OneFrameApart(fake.starts[k - 1], fake.starts[k])) << "frame " << k;
 }
 
 // A display counting its refreshes, as the in-step room waits for them: while the game works

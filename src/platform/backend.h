@@ -36,12 +36,13 @@ class Backend {
   // buffer. Asked again at every flip, since the window system may replace it.
   virtual SDL_Surface* WindowFrame() { return nullptr; }
   // Called by Flip once a frame, after the event check and before anything is drawn into
-  // the frame: waits for the frame's time (the pacer's timer) and until the window system
-  // has read the last frame presented from WindowFrame's surface.
+  // the frame: waits until the window system has read the last frame presented from
+  // WindowFrame's surface.
   virtual void WaitForFrame() {}
   // Called by Flip once a frame, right after drawing it: shows `frame`, which holds the
   // whole picture; only the `count` areas in `changed` differ from what was last presented
-  // (none: the picture stands as it is). With vsync it waits for the display's blank.
+  // (none: the picture stands as it is). Then it waits for the next frame's time: the
+  // display's blank with vsync, else the pacer's timer.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   // True: every flip draws the frame whole rather than only where it changed. The headless
   // tests use it to get the reference that the changed areas are compared with.

@@ -29,25 +29,21 @@ void FramePacer::Start(bool vsync) {
   tooSoon_ = 0;
 }
 
-void FramePacer::BeforePresent() {
-  if (vsync_) return;
+void FramePacer::AfterPresent() {
   std::int64_t now = clock_.Now();
-  // Frame n is due n / kFramesPerSecond seconds after frame 0: counting frames, not adding
-  // up rounded intervals, keeps the remainder.
-  std::int64_t due = start_ + (frames_ + 1) * 1'000'000'000 / kFramesPerSecond;
-  if (!started_ || now > due + kStallFrames * kFrameNanos) {
-    start_ = now;
-    frames_ = 0;
-    started_ = true;
+  if (!vsync_) {
+    // Frame n is due n / kFramesPerSecond seconds after frame 0: counting frames, not adding
+    // up rounded intervals, keeps the remainder.
+    if (!started_ || now > start_ + (frames_ + 1) * 1'000'000'000 / kFramesPerSecond + kStallFrames * kFrameNanos) {
+      start_ = now;
+      frames_ = 0;
+      started_ = true;
+    }
+    ++frames_;
+    std::int64_t due = start_ + frames_ * 1'000'000'000 / kFramesPerSecond;
+    if (now < due) clock_.SleepUntil(due);
     return;
   }
-  if (now < due) clock_.SleepUntil(due);
-  ++frames_;
-}
-
-void FramePacer::AfterPresent() {
-  if (!vsync_) return;
-  std::int64_t now = clock_.Now();
   bool tooSoon = lastPresent_ >= 0 && now - lastPresent_ < kTooSoonNanos;
   lastPresent_ = now;
   tooSoon_ = tooSoon ? tooSoon_ + 1 : 0;

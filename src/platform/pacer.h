@@ -1,12 +1,14 @@
-// Frame pacing: presents land on an absolute schedule of kFramesPerSecond, so rounding in
-// one frame never adds up to drift, whatever the display's own refresh rate.
+// Frame pacing: frames begin on an absolute schedule of kFramesPerSecond, so rounding in
+// one frame never adds up to drift, whatever the display's own refresh rate. Each frame is
+// presented as soon as it is drawn and the wait comes after it, as a room that waits for
+// the display's refresh does: the pointer read as the next frame begins is fresh, and that
+// frame goes out at once.
 //
 // The window backend owns one FramePacer and calls it on the game's thread: Start when the
 // window opens (saying whether the room it presents through waits for the display's
-// vertical blank), BeforePresent before each frame is drawn, AfterPresent once it was
-// presented, and Restart after a pause. BeforePresent blocks, through the clock's
-// SleepUntil, until the frame is due; nothing else blocks. Tests drive it with a clock of
-// their own.
+// vertical blank), AfterPresent once each frame was presented, and Restart after a pause.
+// AfterPresent blocks, through the clock's SleepUntil, until the next frame is due; nothing
+// else blocks. Tests drive it with a clock of their own.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +41,9 @@ class FramePacer {
   explicit FramePacer(PacerClock& clock) : clock_(clock) {}
 
   void Start(bool vsync);
-  void BeforePresent();  // with the timer: sleeps until this frame is due
-  void AfterPresent();   // with vsync: falls back to the timer where presents do not wait
+  // With the timer: sleeps until the next frame is due. With vsync: falls back to the timer
+  // where presents do not wait.
+  void AfterPresent();
   void Restart() { started_ = false; }  // the next frame starts a new schedule
   bool vsync() const { return vsync_; }
 
@@ -49,7 +52,7 @@ class FramePacer {
   bool vsync_ = false;
   bool started_ = false;
   std::int64_t start_ = 0;   // when frame 0 of the schedule was presented
-  std::int64_t frames_ = 0;  // frames presented since
+  std::int64_t frames_ = 0;  // frames begun since
   std::int64_t lastPresent_ = -1;
   int tooSoon_ = 0;
 };

@@ -134,10 +134,7 @@ class SdlWindow final : public Backend {
                : nullptr;
   }
 
-  void WaitForFrame() override {
-    pacer_.BeforePresent();
-    room_->WaitUntilWritable();
-  }
+  void WaitForFrame() override { room_->WaitUntilWritable(); }
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     room_->Present(frame, changed, count);
