@@ -181,6 +181,23 @@ def per_display():
         p = pacing(k)
         return met(form.format(p[which]), ok(p[which])) if p else "no play found NO"
 
+    # pointer_probe's lines: "KIND pointer MOVES MISSED MEAN_MS P95_MS", one a run.
+    pointer = {}
+    if (out / "pointer").exists():
+        for line in (out / "pointer").read_text().split("\n"):
+            if line:
+                f = line.split()
+                pointer.setdefault(f[0], []).append([float(x) for x in f[3:6]])
+
+    def to_screen(k):
+        if k == "sway":
+            return "n/a (no XTest)"
+        if k not in pointer:
+            return "no probe found NO"
+        missed, mean, p95 = (med(p[i] for p in pointer[k]) for i in range(3))
+        return met(f"{mean:.1f} ms (p95 {p95:.1f}, {missed:.0f} missed)", mean <= 10 and missed == 0)
+
+    row("pointer to screen, mean (XTest move to XDamage)", "<= 10 ms", to_screen)
     row("pacing, mean interval", "16.667 ms +- 0.1 %",
         lambda k: paced(k, 0, "{:.4f} ms", lambda m: abs(m - FRAME_MS) <= FRAME_MS * 0.001))
     row("pacing, p99 of |interval - 16.667 ms|", "", lambda k: paced(k, 1, "{:.2f} ms", lambda p: True))

@@ -41,6 +41,7 @@ cp /usr/games/circuslinux "$CIRCUS"
 mkdir -p "$OUT/home"  # circuslinux keeps its options there
 PROBE=$BUILD/bench/flip_probe.so
 XCLOSE=$BUILD/tests/tools/xclose
+POINTER_PROBE=$BUILD/bench/pointer_probe
 source tests/display_lib.sh
 
 # CPU time of all the threads of processes, in ns (more precise than /proc/PID/stat's ticks).
@@ -127,6 +128,11 @@ on_display() {
         wait "$clicker"
         wait_game 120  # the whole round, for its pacing and hit sounds
         [ "$GAME_STATUS" = 0 ] || fail "$KIND, round $run: exit status $GAME_STATUS"
+        echo "== $KIND, run $run/$RUNS: game, pointer to screen (150 moves)"
+        launch game "pointer$run"
+        sleep 4
+        echo "$KIND $(taskset -c "$OTHERS" "$POINTER_PROBE" "$GAME_WINDOW" 150)" >>"$OUT/pointer"
+        close
       else
         launch circus "circus$run"
         play_circus
