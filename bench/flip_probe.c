@@ -5,8 +5,9 @@
  * SDL_UpdateWindowSurfaceRects and SDL_RenderPresent; SDL 1.2's SDL_Flip, SDL_UpdateRect
  * and SDL_UpdateRects, which circuslinux calls) and notes when each returned, once per
  * outermost call. The game presents through MIT-SHM itself on X11: xcb_shm_put_image calls
- * made outside those, followed by an xcb_flush, are a frame too, noted when the flush
- * returned (the server has the frame then; SDL's presents return once it has drawn it).
+ * (checked or not) made outside those, followed by an xcb_flush, are a frame too, noted
+ * when the flush returned (the server has the frame then; SDL's presents return once it
+ * has drawn it).
  * On Wayland the game attaches frames to its window's surface itself: a wl_surface commit
  * made outside SDL's presents is a frame, noted as it was sent.
  * It wraps SDL_OpenAudioDevice to note
@@ -113,18 +114,21 @@ typedef struct {
   unsigned int sequence;
 } VoidCookie;
 
-VoidCookie xcb_shm_put_image(void* c, uint32_t drawable, uint32_t gc, uint16_t totalWidth, uint16_t totalHeight,
-                             uint16_t srcX, uint16_t srcY, uint16_t srcWidth, uint16_t srcHeight, int16_t dstX,
-                             int16_t dstY, uint8_t pixelDepth, uint8_t format, uint8_t sendEvent, uint32_t segment,
-                             uint32_t offset) {
-  typedef VoidCookie (*Put)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
-                            int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t, uint32_t);
-  static Put real;
-  if (!real) real = (Put)Next("xcb_shm_put_image");
-  if (depth == 0) putsWaiting = 1;
-  return real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, pixelDepth, format,
-              sendEvent, segment, offset);
-}
+/* The game's puts are checked requests (their errors come back to it); either kind counts. */
+#define SHM_PUT(name)                                                                                               \
+  VoidCookie name(void* c, uint32_t drawable, uint32_t gc, uint16_t totalWidth, uint16_t totalHeight, uint16_t srcX, \
+                  uint16_t srcY, uint16_t srcWidth, uint16_t srcHeight, int16_t dstX, int16_t dstY,                  \
+                  uint8_t pixelDepth, uint8_t format, uint8_t sendEvent, uint32_t segment, uint32_t offset) {        \
+    typedef VoidCookie (*Put)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, \
+                              int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t, uint32_t);                      \
+    static Put real;                                                                                                 \
+    if (!real) real = (Put)Next(#name);                                                                              \
+    if (depth == 0) putsWaiting = 1;                                                                                 \
+    return real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, pixelDepth,   \
+                format, sendEvent, segment, offset);                                                                 \
+  }
+SHM_PUT(xcb_shm_put_image)
+SHM_PUT(xcb_shm_put_image_checked)
 
 int xcb_flush(void* c) {
   static int (*real)(void*);
