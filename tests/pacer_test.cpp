@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,14 +93,15 @@ TEST(Pacer, SixtyFramesASecondOnAnAbsoluteSchedule) {
 }
 
 // After a stall or a pause the frames resume one frame apart: none is rushed out to make
-// up for the lost time.
-TEST(Pacer, StallOrPauseRestartsTheScheduleInsteadOfRushing) {
+// up for the lost time. A stall skips the times it missed and keeps the schedule; a pause
+// starts a new one.
+TEST(Pacer, StallSkipsFramesPauseRestartsNoneRushed) {
   struct Case {
     std::string name;
     std::function<std::int64_t(int)> work;
     int pauseBefore;
   } cases[] = {
-      {"a half-second stall", [](int k) { return k == 50 ? 500 * kMs : 3 * kMs; }, -1},
+      {"a half-second stall", [](int k) { return k == 50 ? 510 * kMs : 3 * kMs; }, -1},
       {"a ten-second pause", Steady, 50},
   };
   for (const Case& c : cases) {
@@ -111,6 +113,11 @@ TEST(Pacer, StallOrPauseRestartsTheScheduleInsteadOfRushing) {
       ASSERT_TRUE(OneFrameApart(run.starts[k - 1], run.starts[k]))
           << "frames " << k - 1 << " and " << k << " begin " << (run.starts[k] - run.starts[k - 1]) << " ns apart";
     }
+    if (c.pauseBefore >= 0) continue;
+    // Frame 51 begins at a time of the schedule that frame 1 began.
+    std::int64_t since = run.starts[51] - run.starts[1];
+    std::int64_t slot = (since * 60 + kSecond / 2) / kSecond;
+    EXPECT_LE(std::abs(since - slot * kSecond / 60), 1) << "frame 51 is " << since - slot * kSecond / 60 << " ns off the schedule";
   }
 }
 

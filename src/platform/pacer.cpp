@@ -32,16 +32,19 @@ void FramePacer::Start(bool vsync) {
 void FramePacer::AfterPresent() {
   std::int64_t now = clock_.Now();
   if (!vsync_) {
-    // Frame n is due n / kFramesPerSecond seconds after frame 0: counting frames, not adding
-    // up rounded intervals, keeps the remainder.
-    if (!started_ || now > start_ + (frames_ + 1) * 1'000'000'000 / kFramesPerSecond + kStallFrames * kFrameNanos) {
+    if (!started_) {
       start_ = now;
       frames_ = 0;
       started_ = true;
     }
     ++frames_;
-    std::int64_t due = start_ + frames_ * 1'000'000'000 / kFramesPerSecond;
-    if (now < due) clock_.SleepUntil(due);
+    // Frame n is due n / kFramesPerSecond seconds after frame 0: counting frames, not adding
+    // up rounded intervals, keeps the remainder.
+    auto due = [this] { return start_ + frames_ * 1'000'000'000 / kFramesPerSecond; };
+    // After a stall the frames whose times it missed are skipped, not rushed out: the next
+    // begins at its own time on the same schedule.
+    if (now > due() + kStallFrames * kFrameNanos) frames_ = (now - start_) * kFramesPerSecond / 1'000'000'000 + 1;
+    if (now < due()) clock_.SleepUntil(due());
     return;
   }
   bool tooSoon = lastPresent_ >= 0 && now - lastPresent_ < kTooSoonNanos;

@@ -30,8 +30,8 @@ PacerClock& SystemPacerClock();
 class FramePacer {
  public:
   static constexpr std::int64_t kFrameNanos = 1'000'000'000 / kFramesPerSecond;  // for tests and figures
-  // A frame later than this behind its time restarts the schedule (a stall, a slow machine)
-  // instead of rushing frames out to catch up.
+  // A frame later than this behind its time (a stall, a slow machine) skips the frames it
+  // missed instead of rushing them out to catch up.
   static constexpr int kStallFrames = 2;
   // Presents that come back this soon after the last one did not wait for a refresh; this
   // many in a row and the display's vsync is not believed any more.
