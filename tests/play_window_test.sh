@@ -11,7 +11,9 @@ out=${QUIBBET_PLAY_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/quibbet-play.XXXXXX")}
 mkdir -p "$out/shots"
 echo "snapshots, report and sound in $out"
 
+launched=$(date +%s%N)
 start_game_recording "$out/audio.raw"
+note_growth "$out/audio.raw" >"$out/audio-growth.txt" &
 bot_status=0
 (cd "$PROJECT_ROOT" && timeout 330 "$PLAYBOT" "$GAME_WINDOW" --art tool --shots "$out/shots" --timeout 300) \
   >"$out/report.txt" || bot_status=$?
@@ -37,11 +39,17 @@ fi
 # The sound: silent through the 3 s lead-in (nothing can be hit), then one hit sound of
 # 0.15 s for each hit; hits close together run into one burst, so bursts can be fewer
 # than hits but not more. Loose bounds: a loaded machine delays sound and pointer alike.
-silence=$(leading_silence "$out/audio.raw")
+# The lead-in is 180 frames, which never come faster than 60 a second: the first sound
+# reaches the file 3 s after the launch or later, however busy the machine. Timed by the
+# clock as the file grew, not by the silence at the recording's start, which ends where
+# the audio thread naps (1.5 s into a silence) and so says nothing of the lead-in's end.
+first=$(first_sound_byte "$out/audio.raw")
+sounded=$(awk -v b="$first" -v t0="$launched" '$2 > b {printf "%.2f\n", ($1 - t0) / 1e9; exit}' "$out/audio-growth.txt")
 read -r bursts sound_seconds < <(sound_bursts "$out/audio.raw")
-echo "sound: $(audio_seconds "$out/audio.raw") s recorded, silent for the first $silence s," \
+echo "sound: $(audio_seconds "$out/audio.raw") s recorded, the first in the file ${sounded:-never} s after the launch," \
   "$bursts bursts lasting $sound_seconds s together, for $hits hits ($normal_hits in normal play)"
-awk -v s="$silence" 'BEGIN {exit !(s >= 1.0)}' || fail "sound within the first second (lead-in): silence $silence s"
+[ -n "$sounded" ] || fail "no sound in the recording"
+awk -v s="$sounded" 'BEGIN {exit !(s >= 3.0)}' || fail "sound in the lead-in: the first reached the file $sounded s after the launch"
 [ "$bursts" -ge 1 ] || fail "no hit sound in the recording"
 [ "$bursts" -le $((hits + 2 + hits / 10)) ] || fail "$bursts bursts of sound for $hits hits"
 [ "$bursts" -ge $((normal_hits / 4)) ] || fail "only $bursts bursts of sound for $normal_hits hits in normal play"

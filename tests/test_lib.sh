@@ -119,12 +119,23 @@ GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
 # audio_seconds FILE: length of a recording.
 audio_seconds() { sox "${GAME_AUDIO[@]}" "$1" -n stat 2>&1 | awk '/^Length/ {print $3}'; }
 
-# leading_silence FILE: seconds before the first sound louder than 0.5% of full scale.
-leading_silence() {
-  local total rest
-  total=$(audio_seconds "$1")
+# first_sound_byte FILE: where in a recording the first sound louder than 0.5% of full
+# scale begins, in bytes.
+first_sound_byte() {
+  local rest
   rest=$(sox "${GAME_AUDIO[@]}" "$1" -t raw - silence 1 0.005 0.5% | wc -c)
-  awk -v t="$total" -v r="$rest" 'BEGIN {printf "%.2f\n", t - r / (44100 * 4)}'
+  echo $(($(stat -c %s "$1") - rest))
+}
+
+# note_growth FILE: from now until the game ends, "NANOSECONDS BYTES" lines on stdout, the
+# clock and the recording's size every 50 ms. (Run it in the background.) A recording's
+# own timeline is not the clock's: the audio thread naps in long silences, and SDL's disk
+# driver writes at its own pace.
+note_growth() {
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    echo "$(date +%s%N) $(stat -c %s "$1" 2>/dev/null || echo 0)"
+    sleep 0.05
+  done
 }
 
 # sound_bursts FILE: "COUNT SECONDS": the stretches of sound parted by at least 0.05 s of
