@@ -2,8 +2,8 @@
  *
  * XTest moves the pointer to a random spot of a window at a random moment (every 50 to
  * 250 ms), and an XDamage watch on the window times the first change of it that covers the
- * spot: the game draws its hammer where the pointer is. Each move goes at least 120 px from
- * the last, so the hammer's old place does not cover the new spot. The time runs from the
+ * spot: the game draws its hammer where the pointer is. Each move goes at least 120 px of
+ * the field from the last, so the hammer's old place does not cover the new spot. The time runs from the
  * moment the X server has the move (an XSync after the fake motion) to the damage event's
  * arrival; a move the window does not answer within a second counts as missed.
  *
@@ -48,8 +48,21 @@ int main(int argc, char** argv) {
     fprintf(stderr, "pointer_probe: the display has no XDamage or no XTest\n");
     return 1;
   }
-  XWindowAttributes attributes;
+  /* The spots are in the field, the largest 4:3 box of the window (the hammer is not drawn
+   * in the bars beside it), and on the screen (a window larger than a small screen, at 2x,
+   * is probed where it shows). */
+  XWindowAttributes attributes, root;
   XGetWindowAttributes(display, window, &attributes);
+  XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+  int left, top;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+  int boxW = attributes.width, boxH = attributes.height;
+  if (boxW * 3 > boxH * 4) boxW = boxH * 4 / 3; else boxH = boxW * 3 / 4;
+  int boxX = (attributes.width - boxW) / 2, boxY = (attributes.height - boxH) / 2;
+  int apart = 120 * boxW / 800;  /* the hammer grows with the field */
+  int width = boxX + boxW < root.width - left ? boxW : root.width - left - boxX;
+  int height = boxY + boxH < root.height - top ? boxH : root.height - top - boxY;
   XDamageCreate(display, window, XDamageReportRawRectangles);
   double* times = calloc(moves, sizeof *times);
   int measured = 0, missed = 0, lastX = -1000, lastY = -1000;
@@ -58,9 +71,9 @@ int main(int argc, char** argv) {
     usleep(50000 + rand() % 200000);
     int x, y;
     do {
-      x = 40 + rand() % (attributes.width - 80);
-      y = 40 + rand() % (attributes.height - 80);
-    } while (abs(x - lastX) < 120 && abs(y - lastY) < 120);
+      x = boxX + 40 + rand() % (width - 80);
+      y = boxY + 40 + rand() % (height - 80);
+    } while (abs(x - lastX) < apart && abs(y - lastY) < apart);
     lastX = x, lastY = y;
     /* What came before the move is not its answer. */
     XSync(display, False);
@@ -68,10 +81,7 @@ int main(int argc, char** argv) {
       XEvent e;
       XNextEvent(display, &e);
     }
-    int rootX, rootY;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTestFakeMotionEvent(display, -1, left + x, top + y, CurrentTime);
     XSync(display, False);
     double start = NowMs(), deadline = start + 1000;
     int answered = 0;

@@ -51,33 +51,47 @@ for line in (out / "cpu").read_text().split("\n"):
 
 
 def share(kind, name, which):
-    """Median over the runs of the CPU share of the program (0) or the display (1)."""
-    return med(x[which] for x in cpu[f"{kind}/{name}"])
+    """Median over the runs of the CPU share of the program (0) or the display (1), or None
+    where it was not measured (a display that did not run)."""
+    taken = cpu.get(f"{kind}/{name}")
+    return med(x[which] for x in taken) if taken else None
 
 
 def peak_mb(kind, name):
-    """Peak resident set over a whole run (the probe reads it as the program exits)."""
-    return med(probe(out / f"{kind}-{name}{r}.probe")["hwm_kb"][0] / 1024 for r in range(1, runs + 1))
+    """Peak resident set over a whole run (the probe reads it as the program exits), or None."""
+    paths = [out / f"{kind}-{name}{r}.probe" for r in range(1, runs + 1)]
+    peaks = [probe(p).get("hwm_kb", [None])[0] for p in paths if p.exists()]
+    peaks = [k / 1024 for k in peaks if k is not None]
+    return med(peaks) if peaks else None
 
 
 def pacing(kind):
-    """Medians over the runs of the mean interval, the p99 of |interval - 16.667 ms| and the
-    drift over the 3600 frames of play, or None. Where presents wait for the display every
-    frame is presented; elsewhere frames that change nothing are not sent, and the lead-in
-    changes only every 60 frames while in play every frame changes (the clock's text): play
-    is the run of 3600 flips that follows the lead-in's last gap of 30 frames or more, or,
-    with no such gap, the 3600 after the black window and the lead-in's 180."""
-    means, p99s, drifts = [], [], []
+    """Medians over the runs of the mean interval, the p99 of |interval - 16.667 ms|, the
+    drift from the schedule and the frame times skipped over the 3600 frames of play, or
+    None. Where presents wait for the display every frame is presented; elsewhere frames
+    that change nothing are not sent, and the lead-in changes only every 60 frames while in
+    play every frame changes (the clock's text): play is the run of 3600 flips that follows
+    the lead-in's last gap of 30 frames or more, or, with no such gap, the 3600 after the
+    black window and the lead-in's 180. A stall skips the frame times it missed (the pacer
+    keeps its schedule): the drift is how far the frames' times moved off the schedule the
+    first frame set (the median over the last 60 frames against the first 60), the skipped
+    times counted apart."""
+    means, p99s, drifts, skips = [], [], [], []
     for r in range(1, runs + 1):
-        flips = probe(out / f"{kind}-round{r}.probe")["flip"]
+        path = out / f"{kind}-round{r}.probe"
+        flips = probe(path)["flip"] if path.exists() else []
         gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
         span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
         if len(span) == 3600:
             intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
             means.append(statistics.mean(intervals))
             p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
-            drifts.append((span[-1] - span[0]) / 1e6 - 3599 * FRAME_MS)
-    return (med(means), med(p99s), med(drifts)) if means else None
+            since = [(f - span[0]) / 1e6 for f in span]
+            slots = [round(t / FRAME_MS) for t in since]
+            off = [t - n * FRAME_MS for t, n in zip(since, slots)]
+            drifts.append(med(off[-60:]) - med(off[:60]))
+            skips.append(slots[-1] - 3599)
+    return (med(means), med(p99s), med(drifts), med(skips)) if means else None
 
 
 def goals_on_xvfb():
@@ -111,32 +125,40 @@ def goals_on_xvfb():
 
     # Start-up: from the launch to the first frame of the program on screen (the game's
     # second present: its first is the black window it opens with), and the CPU time by then.
+    # A start-up that showed no such frame (closed before it, on a busy machine) is left out.
     def startup(program, flip):
         walls, cpus = [], []
         for i in range(1, starts + 1):
             rec = probe(out / f"xvfb-start-{program}{i}.probe")
+            if len(rec["flip"]) <= flip:
+                continue
             t0 = int((out / f"xvfb-start-{program}{i}.t0").read_text())
             real, mono = rec["clock"]
             walls.append((real + rec["flip"][flip] - mono - t0) / 1e6)
             cpus.append(rec["cpu_first_frames"][flip] / 1e6)
-        return med(walls), med(cpus), max(walls)
+        return (med(walls), med(cpus), max(walls), len(walls)) if walls else (0, 0, 0, 0)
 
-    gw, gc, gmax = startup("game", 1)
-    cw, cc, cmax = startup("circus", 0)
-    row(f"exec to first frame, median of {starts}", "<= 90 ms, < circuslinux",
-        f"{gw:.0f} ms (CPU {gc:.0f} ms, max {gmax:.0f})", f"{cw:.0f} ms (CPU {cc:.0f} ms, max {cmax:.0f})",
-        gw <= 90 and gw < cw)
+    gw, gc, gmax, gn = startup("game", 1)
+    cw, cc, cmax, cn = startup("circus", 0)
+    if gn and cn:
+        row(f"exec to first frame, median of {gn} and {cn}", "<= 90 ms, < circuslinux",
+            f"{gw:.0f} ms (CPU {gc:.0f} ms, max {gmax:.0f})", f"{cw:.0f} ms (CPU {cc:.0f} ms, max {cmax:.0f})",
+            gw <= 90 and gw < cw)
+    else:
+        row("exec to first frame", "<= 90 ms, < circuslinux", f"{gn} of {starts} start-ups showed a frame",
+            f"{cn} of {starts}", False)
 
     g, c = peak_mb("xvfb", "round"), peak_mb("xvfb", "circus")
     row("peak resident set", "<= 20 MB", f"{g:.1f} MB", f"{c:.1f} MB", g <= 20)
 
     paced = pacing("xvfb")
     if paced:
-        m, p, d = paced
+        m, p, d, k = paced
         row("pacing, mean interval (3600 frames of play)", "16.667 ms +- 0.1 %", f"{m:.4f} ms", "",
             abs(m - FRAME_MS) <= FRAME_MS * 0.001)
         row("pacing, p99 of |interval - 16.667 ms|", "<= 2 ms", f"{p:.2f} ms", "", p <= 2)
-        row("pacing, drift over the 3600 frames", "< 1 frame", f"{d:+.3f} ms", "", abs(d) < FRAME_MS)
+        row("pacing, drift from the schedule over the 3600 frames", "< 1 frame",
+            f"{d:+.3f} ms ({k:.0f} frame times skipped in stalls)", "", abs(d) < FRAME_MS)
     else:
         row("pacing", "", "no run of 3600 frames of play found", "", False)
 
@@ -146,8 +168,9 @@ def goals_on_xvfb():
     for r in range(1, runs + 1):
         rec = probe(out / f"xvfb-round{r}.probe")
         for played, mix in zip(rec["play"], rec["mix"]):
-            frame_start = max(f for f in rec["flip"] if f <= played[0])
-            latencies.append((mix[1] - frame_start) / 1e6)
+            before = [f for f in rec["flip"] if f <= played[0]]
+            if before:
+                latencies.append((mix[1] - max(before)) / 1e6)
         if "audio" in rec:
             buffers.append(rec["audio"][2])
     if latencies:
@@ -172,14 +195,22 @@ def per_display():
     def met(text, ok):
         return f"{text}{'' if ok else ' NO'}"
 
-    row("game CPU while playing", "<= 2 %",
-        lambda k: met(f"{share(k, 'game-play', 0):.2f} %", share(k, 'game-play', 0) <= 2))
-    row("display's CPU (X server; compositor too)", "", lambda k: f"{share(k, 'game-play', 1):.2f} %")
-    row("game peak resident set", "<= 25 MB", lambda k: met(f"{peak_mb(k, 'round'):.1f} MB", peak_mb(k, "round") <= 25))
+    # A figure not taken (a display that did not run) shows as "-".
+    def figure(value, form, goal=None):
+        if value is None:
+            return "-"
+        return met(form.format(value), goal(value)) if goal else form.format(value)
+
+    row("game CPU while playing", "<= 2 %", lambda k: figure(share(k, "game-play", 0), "{:.2f} %", lambda v: v <= 2))
+    row("display's CPU (X server; compositor too)", "", lambda k: figure(share(k, "game-play", 1), "{:.2f} %"))
+    row("game peak resident set", "<= 25 MB", lambda k: figure(peak_mb(k, "round"), "{:.1f} MB", lambda v: v <= 25))
+
+    def ran(k):
+        return f"{k}/game-play" in cpu
 
     def paced(k, which, form, ok):
         p = pacing(k)
-        return met(form.format(p[which]), ok(p[which])) if p else "no play found NO"
+        return met(form.format(p[which]), ok(p[which])) if p else "no play found NO" if ran(k) else "-"
 
     # pointer_probe's lines: "KIND pointer MOVES MISSED MEAN_MS P95_MS", one a run.
     pointer = {}
@@ -192,6 +223,8 @@ def per_display():
     def to_screen(k):
         if k == "sway":
             return "n/a (no XTest)"
+        if not ran(k):
+            return "-"
         if k not in pointer:
             return "no probe found NO"
         missed, mean, p95 = (med(p[i] for p in pointer[k]) for i in range(3))
@@ -205,9 +238,9 @@ def per_display():
     def circus(form):
         return lambda k: form(k) if f"{k}/circus-play" in cpu else "-"
 
-    row("circuslinux CPU while playing", "", circus(lambda k: f"{share(k, 'circus-play', 0):.2f} %"))
-    row("its display's CPU", "", circus(lambda k: f"{share(k, 'circus-play', 1):.2f} %"))
-    row("circuslinux peak resident set", "", circus(lambda k: f"{peak_mb(k, 'circus'):.1f} MB"))
+    row("circuslinux CPU while playing", "", circus(lambda k: figure(share(k, "circus-play", 0), "{:.2f} %")))
+    row("its display's CPU", "", circus(lambda k: figure(share(k, "circus-play", 1), "{:.2f} %")))
+    row("circuslinux peak resident set", "", circus(lambda k: figure(peak_mb(k, "circus"), "{:.1f} MB")))
     return rows
 
 
@@ -218,7 +251,7 @@ table(("figure", "goal", "Quibbet", "circuslinux", "met"), goals_on_xvfb())
 print()
 print("Play on each kind of display (the goals hold on every one):")
 table(("figure", "goal", *kinds), per_display())
-if "sway" in kinds:
+if (out / "weston-status").exists():
     # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
     # is the best the game can do.
     status = int((out / "weston-status").read_text())

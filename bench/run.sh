@@ -10,12 +10,14 @@
 #   GAME=path  measure another build of the game (an older commit, say) the same way
 #   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
 #              tests/display_lib.sh, and sway (Wayland alone, tests/wayland_lib.sh; Weston's
-#              exit with it); the figures beyond play (pause, start-up) are taken on Xvfb
+#              exit with it); fullscreen (F11 on a 1920 x 1080 Xvfb under openbox); and
+#              KIND-2x, the window resized to 1600 x 1200 on an X display of that kind. The
+#              figures beyond play (pause, start-up) are taken on Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 RUNS=${RUNS:-3} STARTS=${STARTS:-7}
-DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway}
+DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway fullscreen xvfb-2x xorg-2x xwayland-2x}
 CPU=${CPU:-$(($(nproc) - 1))}
 OTHERS=$(seq -s, 0 $(($(nproc) - 1)) | sed "s/\b$CPU\b,\?//; s/,$//")
 OTHERS=${OTHERS:-$CPU}
@@ -103,12 +105,49 @@ focus_other() {
 }
 unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null || true; }
 
+# The game's window at other sizes: fullscreen on a 1920 x 1080 screen (F11, which needs a
+# window manager), and twice the field's size. WINDOW_SIZE: the size the kind gives it.
+FULL_SCREEN=(-screen 0 1920x1080x24)
+TWICE_SCREEN=(-screen 0 1920x1200x24)  # Xvfb's; Xorg's and XWayland's screens stay 1024 x 768
+window_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
+# sized: after the lead-in, the game's window takes the kind's size (none for a plain kind),
+# and SIZED_HOLES are the holes where the field's 4:3 box puts them then.
+sized() {
+  SIZED_HOLES=("${HOLES[@]}")
+  case $KIND in
+    fullscreen)
+      xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+      xdotool key --window "$GAME_WINDOW" F11 ;;
+    *-2x) xdotool windowmove --sync "$GAME_WINDOW" 0 0 windowsize "$GAME_WINDOW" 1600 1200 ;;
+    *) return 0 ;;
+  esac
+  wait_for 20 "$KIND: the window is not $WINDOW_SIZE" window_is "$WINDOW_SIZE"
+  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+  local w=${WINDOW_SIZE%x*} h=${WINDOW_SIZE#*x} bw bh i x y
+  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
+  for i in "${!HOLES[@]}"; do
+    read -r x y <<<"${HOLES[$i]}"
+    SIZED_HOLES[$i]="$(((w - bw) / 2 + x * bw / 800)) $(((h - bh) / 2 + y * bh / 600))"
+  done
+}
+
 # on_display KIND: the runs on a fresh display of that kind; beyond play (the pause, the
-# start-ups) only on Xvfb, which the tests of focus use. Run in a subshell: the display
-# stops with it.
+# start-ups) only on Xvfb, which the tests of focus use; circuslinux, which has one size,
+# only at the window's own size. Run in a subshell: the display stops with it.
 on_display() {
-  KIND=$1
-  start_display "$KIND"
+  KIND=$1 WINDOW_SIZE=
+  case $KIND in
+    fullscreen)
+      start_display xvfb "${FULL_SCREEN[@]}"
+      WINDOW_SIZE=1920x1080
+      taskset -c "$OTHERS" openbox >/dev/null 2>&1 &
+      stop_on_exit "$!"
+      wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+      wait_for 10 "openbox did not start" wm_running ;;
+    xvfb-2x) start_display xvfb "${TWICE_SCREEN[@]}"; WINDOW_SIZE=1600x1200 ;;
+    *-2x) start_display "${KIND%-2x}"; WINDOW_SIZE=1600x1200 ;;
+    *) start_display "$KIND" ;;
+  esac
   local pid
   for pid in "${SERVER_PIDS[@]}"; do taskset -apc "$CPU" "$pid" >/dev/null; done
   echo "== $KIND: the programs and the display's servers on vCPU $CPU; clickers on $OTHERS"
@@ -116,12 +155,14 @@ on_display() {
   for run in $(seq "$RUNS"); do
     # The programs take turns, each first in every other run.
     order=(game circus); [ $((run % 2)) = 0 ] && order=(circus game)
+    [ -z "$WINDOW_SIZE" ] || order=(game)
     for program in "${order[@]}"; do
       echo "== $KIND, run $run/$RUNS: $program, 20 s of play with clicks"
       if [ "$program" = game ]; then
         launch game "round$run"
         sleep 4  # past the 3 s lead-in
-        click_around 24 "${HOLES[@]}" &
+        sized
+        click_around 24 "${SIZED_HOLES[@]}" &
         clicker=$!
         sleep 2
         measure "game-play" 20
@@ -131,6 +172,8 @@ on_display() {
         echo "== $KIND, run $run/$RUNS: game, pointer to screen (150 moves)"
         launch game "pointer$run"
         sleep 4
+        sized
+        sleep 1
         echo "$KIND $(taskset -c "$OTHERS" "$POINTER_PROBE" "$GAME_WINDOW" 150)" >>"$OUT/pointer"
         close
       else
