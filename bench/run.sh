@@ -118,7 +118,9 @@ sized() {
     fullscreen)
       xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
       xdotool key --window "$GAME_WINDOW" F11 ;;
-    *-2x) xdotool windowmove --sync "$GAME_WINDOW" 0 0 windowsize "$GAME_WINDOW" 1600 1200 ;;
+    # To the corner, where a window manager lets it (Weston's keeps its place; xdotool's
+    # --sync fails there).
+    *-2x) xdotool windowsize "$GAME_WINDOW" 1600 1200 windowmove "$GAME_WINDOW" 0 0 ;;
     *) return 0 ;;
   esac
   wait_for 20 "$KIND: the window is not $WINDOW_SIZE" window_is "$WINDOW_SIZE"
