@@ -77,3 +77,36 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     }
   }
 }
+
+SDL_Rect Reach(int fieldW, int fieldH, int windowW, int windowH, const SDL_Rect& area) {
+  if (windowW == fieldW && windowH == fieldH) return area;
+  return ToWindow(FitBox(fieldW, fieldH, windowW, windowH), fieldW, fieldH, area);
+}
+
+void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int count, std::vector<SDL_Rect>* drawn) {
+  const bool same = to->w == field->w && to->h == field->h;
+  if (count == 0) {
+    const SDL_Rect all{0, 0, to->w, to->h};
+    if (same) {
+      SDL_BlitSurface(field, nullptr, to, nullptr);
+    } else {
+      const SDL_Rect box = FitBox(field->w, field->h, to->w, to->h);
+      SDL_FillRect(to, nullptr, 0);
+      ScaleArea(field, to, box, box);
+    }
+    if (drawn) drawn->push_back(all);
+    return;
+  }
+  const SDL_Rect box = FitBox(field->w, field->h, to->w, to->h);
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect reach = Reach(field->w, field->h, to->w, to->h, areas[i]);
+    if (reach.w <= 0 || reach.h <= 0) continue;
+    if (same) {
+      SDL_Rect from = areas[i], into = areas[i];
+      SDL_BlitSurface(field, &from, to, &into);
+    } else {
+      ScaleArea(field, to, box, reach);
+    }
+    if (drawn) drawn->push_back(reach);
+  }
+}
