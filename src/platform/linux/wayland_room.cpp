@@ -89,10 +89,10 @@ class Wayland final : public Room {
     }
     Buffer* free = FreeBuffer();
     if (!free) return;
-    if (free->whole && shown_ && free != shown_) {  // a new buffer starts from the one shown, which holds the last frame
+    if (free->whole && shown_ && !shown_->whole && free != shown_) {  // a new buffer starts from the one shown
       std::memcpy(free->memory, shown_->memory, free->size);
       free->whole = false;
-      free->stale.assign(changed, changed + count);
+      free->stale = shown_->stale;
     }
     Fill(*free, frame);
     Show(*free, changed, count);
