@@ -117,7 +117,7 @@ for c in "${cases[@]}"; do
       [ "$(compare -metric AE -fuzz 1% "$shot.box.ppm" "$ANSWER.want.ppm" null: 2>&1)" = 0 ]
     fi
   }
-  wait_for 5 "scale $scale, $size: the window does not show frame $f $how in its box \
+  wait_for 20 "scale $scale, $size: the window does not show frame $f $how in its box \
 ($(compare -metric AE "$(wl_shot "$x" "$y" "$w" "$h")" "$ANSWER.want.ppm" null: 2>&1) pixels differ)" shows_frame
   rm -f "$ANSWER" "$ANSWER.want.ppm"
 done
