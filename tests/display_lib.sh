@@ -139,6 +139,16 @@ window_shot() {
   echo "$out"
 }
 
+# box W H: where the field goes in a window of W x H: X Y WIDTH HEIGHT.
+box() {
+  local w=$1 h=$2 bw bh
+  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
+  echo $(((w - bw) / 2)) $(((h - bh) / 2)) "$bw" "$bh"
+}
+
+# black PICTURE: every pixel of it is black.
+black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
+
 # clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
 # TRIES (default 1) looks; more looks ride out a busy machine.
 clock_runs() {

@@ -13,12 +13,6 @@ wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"windo
 wait_for 10 "openbox did not start" wm_running
 
 size_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
-# box W H: where the field goes in a window of W x H: X Y WIDTH HEIGHT.
-box() {
-  local w=$1 h=$2 bw bh
-  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
-  echo $(((w - bw) / 2)) $(((h - bh) / 2)) "$bw" "$bh"
-}
 # clock_moves W H [TRIES]: the HUD's clock, where the box puts it in a window of W x H,
 # changes within half a second in one of TRIES (default 10) looks.
 clock_moves() {
@@ -32,7 +26,6 @@ clock_moves() {
   done
   return 1
 }
-black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
 # resized_to W H WHAT: the window becomes W x H and the game's frames go on in its box.
 # (The game stands still while its window is not the active one: leaving fullscreen may
 # leave the focus elsewhere for a moment, which is the window manager's business, not ours.)

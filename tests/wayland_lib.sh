@@ -3,8 +3,8 @@
 # script ends. DISPLAY is unset: the game sees Wayland alone. Brings display_lib.sh (and
 # test_lib.sh), for an X display beside the compositor and the game's window there.
 #
-# start_sway       sway on wlroots' headless backend (one 1024x768 output, software
-#                  drawing), as a plain user: sway refuses root, so as root it runs as
+# start_sway [MODE] sway on wlroots' headless backend (one output of MODE, default 1024x768;
+#                  software drawing), as a plain user: sway refuses root, so as root it runs as
 #                  nobody, in a runtime directory that user owns.
 # start_weston     Weston's headless backend: no input devices, so no seat.
 # Either sets XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and COMPOSITOR_PID (whose CPU the
@@ -27,7 +27,7 @@ start_sway() {
   local dir; dir=$(mktemp -d)
   on_exit rm -rf "$dir"
   # Windows float, as on a desktop that does not tile: each at the size it asks for.
-  printf '%s\n' 'output * mode 1024x768' 'xwayland disable' 'default_border none' \
+  printf '%s\n' "output * mode ${1:-1024x768}" 'xwayland disable' 'default_border none' \
     'for_window [title=".*"] floating enable' >"$dir/config"
   local as_user=()
   if [ "$(id -u)" = 0 ]; then
@@ -62,7 +62,8 @@ start_weston() {
   export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$(wl_socket_in "$dir")
 }
 
-# sway_window TITLE: "X Y W H" of the window of that title (output pixels), if sway shows it.
+# sway_window TITLE: "X Y W H" of the window of that title (in the output's units), if sway
+# shows it; in fullscreen, the output's size, whatever the window draws.
 sway_window() {
   swaymsg -t get_tree -r | python3 -c '
 import json, sys
@@ -72,7 +73,7 @@ def walk(n):
         yield from walk(c)
 for n in walk(json.load(sys.stdin)):
     if n.get("name") == sys.argv[1] and n.get("pid") and n.get("visible"):
-        r, g = n["rect"], n["geometry"]
+        r, g = n["rect"], n["window_rect"]  # "geometry" is the size it first asked for
         print(r["x"] + g["x"], r["y"] + g["y"], g["width"], g["height"])
         break
 ' "$1"
@@ -112,6 +113,19 @@ talk_to() {
   printf -v "${name}_IN" %s "$in"
   printf -v "${name}_OUT" %s "$out"
   rm -rf "$dir"
+}
+
+# start_probe: wayland_probe (PROBE) on sway, from the project root, as the game
+# (GAME_PID, GAME_TITLE, GAME_RECT). probe COMMAND: one command to it, its answer in $ANSWER.
+start_probe() {
+  cd "$PROJECT_ROOT"
+  talk_to PROBE env SDL_AUDIODRIVER=dummy "$PROBE"
+  GAME_PID=$PROBE_PID GAME_TITLE="Quibbet probe" GAME_ERR=/dev/null
+  wait_for 20 "sway shows no probe window" eval 'GAME_RECT=$(sway_window "$GAME_TITLE"); [ -n "$GAME_RECT" ]'
+}
+probe() {
+  echo "$*" >&"$PROBE_IN"
+  read -r -t 20 ANSWER <&"$PROBE_OUT" || fail "the probe did not answer '$*'"
 }
 
 # start_input: a virtual mouse and keyboard (tools/wlinput, WLINPUT) on the seat, before any

@@ -49,15 +49,7 @@ swaymsg "[pid=$GAME_PID] kill" >/dev/null
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "close: exit status $GAME_STATUS"
 
-# probe COMMAND: one command to wayland_probe, its answer in $ANSWER.
-probe() {
-  echo "$*" >&"$PROBE_IN"
-  read -r -t 20 ANSWER <&"$PROBE_OUT" || fail "the probe did not answer '$*'"
-}
-cd "$PROJECT_ROOT"
-talk_to PROBE env SDL_AUDIODRIVER=dummy "$PROBE"
-GAME_PID=$PROBE_PID GAME_TITLE="Quibbet probe" GAME_ERR=/dev/null
-wait_for 20 "sway shows no probe window" eval 'GAME_RECT=$(sway_window "$GAME_TITLE"); [ -n "$GAME_RECT" ]'
+start_probe
 read -r x y width height <<<"$GAME_RECT"
 
 echo "== sway: the pointer as the game reads it"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -17,12 +18,14 @@ std::int64_t Source16(int d, int boxStart, int boxSize, int fieldSize) {
 }
 
 Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..65536, per byte
-  Uint32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    std::uint32_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-    out |= ((x * (65536 - t) + y * t + 32768) >> 16) << shift;
-  }
-  return out;
+  // Two bytes at once, each in 32 bits of its own: a byte times 65536 plus the rounding
+  // stays below 2^25, so the halves never carry into each other.
+  auto blend2 = [t](std::uint64_t x, std::uint64_t y) {
+    return (x * (65536 - t) + y * t + 0x0000800000008000) >> 16 & 0x000000FF000000FF;
+  };
+  auto spread = [](Uint32 p) { return std::uint64_t{p & 0xFF} | std::uint64_t{(p >> 8) & 0xFF} << 32; };
+  const std::uint64_t low = blend2(spread(a), spread(b)), high = blend2(spread(a >> 16), spread(b >> 16));
+  return static_cast<Uint32>(low | low >> 24 | high << 16 | high >> 8);
 }
 
 }  // namespace
@@ -58,22 +61,70 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::int64_t{y} * s->pitch);
   };
   const bool sharp = SharpScale(box, fw, fh);
+  // Each column's source, worked out once for all the rows.
+  struct Column {
+    int x0, x1;
+    std::uint32_t t;
+  };
+  std::vector<Column> columns(static_cast<std::size_t>(std::max(area.w, 0)));
+  for (int i = 0; i < area.w; ++i) {
+    const int dx = area.x + i;
+    if (sharp) {
+      columns[i].x0 = FloorDiv(std::int64_t{dx - box.x} * fw, box.w);
+      continue;
+    }
+    const std::int64_t sx = Source16(dx, box.x, box.w, fw);
+    columns[i].x0 = static_cast<int>(sx >> 16);
+    columns[i].x1 = std::min(columns[i].x0 + 1, fw - 1);
+    columns[i].t = static_cast<std::uint32_t>(sx & 0xFFFF);
+  }
   for (int dy = area.y; dy < area.y + area.h; ++dy) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + std::int64_t{dy} * to->pitch);
+    Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + std::int64_t{dy} * to->pitch) + area.x;
     if (sharp) {
       const Uint32* in = row(from, FloorDiv(std::int64_t{dy - box.y} * fh, box.h));
-      for (int dx = area.x; dx < area.x + area.w; ++dx) out[dx] = in[FloorDiv(std::int64_t{dx - box.x} * fw, box.w)];
+      for (int i = 0; i < area.w; ++i) out[i] = in[columns[i].x0];
       continue;
     }
     const std::int64_t sy = Source16(dy, box.y, box.h, fh);
     const int y0 = static_cast<int>(sy >> 16), y1 = std::min(y0 + 1, fh - 1);
     const auto ty = static_cast<std::uint32_t>(sy & 0xFFFF);
     const Uint32 *top = row(from, y0), *bottom = row(from, y1);
-    for (int dx = area.x; dx < area.x + area.w; ++dx) {
-      const std::int64_t sx = Source16(dx, box.x, box.w, fw);
-      const int x0 = static_cast<int>(sx >> 16), x1 = std::min(x0 + 1, fw - 1);
-      const auto tx = static_cast<std::uint32_t>(sx & 0xFFFF);
-      out[dx] = Blend(Blend(top[x0], top[x1], tx), Blend(bottom[x0], bottom[x1], tx), ty);
+    for (int i = 0; i < area.w; ++i) {
+      const Column& c = columns[i];
+      out[i] = Blend(Blend(top[c.x0], top[c.x1], c.t), Blend(bottom[c.x0], bottom[c.x1], c.t), ty);
     }
+  }
+}
+
+SDL_Rect Reach(int fieldW, int fieldH, int windowW, int windowH, const SDL_Rect& area) {
+  if (windowW == fieldW && windowH == fieldH) return area;
+  return ToWindow(FitBox(fieldW, fieldH, windowW, windowH), fieldW, fieldH, area);
+}
+
+void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int count, std::vector<SDL_Rect>* drawn) {
+  const bool same = to->w == field->w && to->h == field->h;
+  if (count == 0) {
+    const SDL_Rect all{0, 0, to->w, to->h};
+    if (same) {
+      SDL_BlitSurface(field, nullptr, to, nullptr);
+    } else {
+      const SDL_Rect box = FitBox(field->w, field->h, to->w, to->h);
+      SDL_FillRect(to, nullptr, 0);
+      ScaleArea(field, to, box, box);
+    }
+    if (drawn) drawn->push_back(all);
+    return;
+  }
+  const SDL_Rect box = FitBox(field->w, field->h, to->w, to->h);
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect reach = Reach(field->w, field->h, to->w, to->h, areas[i]);
+    if (reach.w <= 0 || reach.h <= 0) continue;
+    if (same) {
+      SDL_Rect from = areas[i], into = areas[i];
+      SDL_BlitSurface(field, &from, to, &into);
+    } else {
+      ScaleArea(field, to, box, reach);
+    }
+    if (drawn) drawn->push_back(reach);
   }
 }

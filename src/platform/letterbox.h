@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 // The box the field is shown in, in window pixels.
 SDL_Rect FitBox(int fieldW, int fieldH, int windowW, int windowH);
 
@@ -23,3 +25,12 @@ SDL_Point ToField(const SDL_Rect& box, int fieldW, int fieldH, int x, int y);
 // both 32 bits a pixel; each pixel depends only on where it is, so a part scaled alone
 // equals that part of the whole scaled.
 void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, const SDL_Rect& area);
+
+// The window pixels that FitInto draws for `area` of the field in a window of `windowW` x
+// `windowH`: the area itself at the field's size, else ToWindow's; empty where none.
+SDL_Rect Reach(int fieldW, int fieldH, int windowW, int windowH, const SDL_Rect& area);
+
+// Puts the `count` areas of `field` into `to`, copied at the field's size, else scaled into
+// the box; with none (count 0), all of it and the bars around it. Appends the areas of `to`
+// that it drew to `drawn`, where given.
+void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int count, std::vector<SDL_Rect>* drawn);

@@ -49,29 +49,8 @@ const std::vector<SDL_Rect>& WindowSurfaceRoom::CopyIn(SDL_Surface* frame, SDL_S
   copiedTo_ = surface;
   redraw_ = false;
   sent_.clear();
-  if (surface->w == frame->w && surface->h == frame->h) {
-    SDL_Rect all{0, 0, frame->w, frame->h};
-    if (whole) changed = &all, count = 1;
-    for (int i = 0; i < count; ++i) {
-      SDL_Rect from = changed[i], to = changed[i];
-      SDL_BlitSurface(frame, &from, surface, &to);
-      sent_.push_back(changed[i]);
-    }
-    return sent_;
-  }
-  const SDL_Rect box = FitBox(frame->w, frame->h, surface->w, surface->h);
-  if (whole) {
-    SDL_FillRect(surface, nullptr, 0);
-    ScaleArea(frame, surface, box, box);
-    sent_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
-    return sent_;
-  }
-  for (int i = 0; i < count; ++i) {
-    const SDL_Rect to = ToWindow(box, frame->w, frame->h, changed[i]);
-    if (to.w <= 0 || to.h <= 0) continue;
-    ScaleArea(frame, surface, box, to);
-    sent_.push_back(to);
-  }
+  if (whole) count = 0;
+  FitInto(frame, surface, changed, count, &sent_);
   return sent_;
 }
 

@@ -5,8 +5,8 @@
 //   move X Y      the pointer to X,Y on the output (pixels)
 //   press         the left button down
 //   release       and up
-//   keydown z     Z down (the only key the tests need)
-//   keyup z       and up
+//   keydown KEY   a key down: z, f11, enter or alt (the left one)
+//   keyup KEY     and up
 // The devices live while this program runs, so that the seat keeps a pointer and a
 // keyboard and its clients keep theirs: a client that gains the keyboard while a key is
 // held is told so on entering, which SDL 2.26 mishandles for keymaps without a layout name
@@ -113,6 +113,15 @@ bool SendKeymap(wl_proxy* keyboard) {
   return written;
 }
 
+// The evdev code of a key the tests press; 0 for any other.
+uint32_t KeyCode(const std::string& name) {
+  if (name == "z") return KEY_Z;
+  if (name == "f11") return KEY_F11;
+  if (name == "enter") return KEY_ENTER;
+  if (name == "alt") return KEY_LEFTALT;
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -149,8 +158,8 @@ int main() {
     } else if (std::strncmp(line, "press", 5) == 0 || std::strncmp(line, "release", 7) == 0) {
       wl_proxy_marshal(pointer, kButton, Millis(), BTN_LEFT,
                        line[0] == 'p' ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-    } else if (std::strcmp(line, "keydown z\n") == 0 || std::strcmp(line, "keyup z\n") == 0) {
-      wl_proxy_marshal(keyboard, kKey, Millis(), KEY_Z,
+    } else if (char key[16]; std::sscanf(line, "key%*[downup] %15s", key) == 1 && KeyCode(key) != 0) {
+      wl_proxy_marshal(keyboard, kKey, Millis(), KeyCode(key),
                        line[3] == 'd' ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
       wl_display_roundtrip(display);
       std::printf("ok\n");

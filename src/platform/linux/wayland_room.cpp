@@ -6,20 +6,32 @@
 //
 // The compositor reads a buffer until it says it is done with it (wl_buffer.release),
 // which may be a few frames after a newer one replaced it: a frame goes into a buffer it
-// has let go, or into a new one while there are fewer than kMostBuffers, and that buffer
-// first takes the areas that changed since it was last filled. Our buffers' events come
+// has let go, or into a new one (a copy of the one shown) while there are fewer than
+// kMostBuffers, and that buffer first takes the areas that changed since it was last
+// filled. Our buffers' events come
 // on a queue of our own (SDL's event checks read them from the connection), so that
 // dispatching them never runs SDL's handlers.
+//
+// At a window size other than the frame's the buffers take the window's size and the frame
+// is scaled into its box by our own scaler (letterbox.h), only where it changed. The
+// compositor could scale an 800 x 600 buffer for us (wp_viewporter), but with a filter of
+// its own choosing: wlroots 0.15 (sway 1.7) sets GL's texture filter on a GPU and leaves
+// pixman's default (nearest) without one, so whole scales sharp and the others smoothed
+// would not both hold. On an output of scale N (HiDPI) the buffers hold N pixels to a window unit
+// (wl_surface.set_buffer_scale), so the field is drawn sharp at N times, not blown up by
+// the compositor.
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "../letterbox.h"
 #include "../room.h"
 
 namespace {
@@ -31,17 +43,13 @@ constexpr int kLongestWaitMs = 1000;         // for a buffer to come free; then 
 class Wayland final : public Room {
  public:
   bool PacesItself() const override { return false; }
-  // Its buffers stay the frame's size: the window keeps it. (The compositor could scale
-  // them for us: wp_viewporter.)
-  bool Scales() const override { return false; }
-
   bool Open(SDL_Window* window) override {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    window_ = window;
     display_ = info.info.wl.display;
     surface_ = info.info.wl.surface;
-    SDL_GetWindowSize(window, &width_, &height_);
     queue_ = wl_display_create_queue(display_);
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
@@ -50,18 +58,22 @@ class Wayland final : public Room {
     wl_registry_add_listener(registry, &kRegistryListener, this);
     wl_display_roundtrip_queue(display_, queue_);
     wl_registry_destroy(registry);
+    if (!outputs_.empty()) wl_display_roundtrip_queue(display_, queue_);  // their scales
+    SizeBuffers();
     Buffer* first = shm_ ? AddBuffer() : nullptr;  // black, as new memory is
     if (!first) {
       Close();
       return false;
     }
-    first->stale.clear();
+    first->whole = false;
     Show(*first, nullptr, 0);
     return true;
   }
 
   void Close() override {
     buffers_.clear();
+    for (Output& output : outputs_) wl_output_destroy(output.output);
+    outputs_.clear();
     if (shm_) wl_shm_destroy(shm_);
     if (queue_) wl_event_queue_destroy(queue_);
     shm_ = nullptr, queue_ = nullptr, shown_ = nullptr;
@@ -69,18 +81,30 @@ class Wayland final : public Room {
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     if (count == 0) return;
+    wl_display_dispatch_queue_pending(display_, queue_);
+    if (OutputScale() != scale_) SizeBuffers();  // the output's scale changed: new buffers, drawn whole
     for (auto& buffer : buffers_) {
-      if (buffer->stale.size() + count > kMostStaleAreas) buffer->stale.assign(1, SDL_Rect{0, 0, width_, height_});
-      else buffer->stale.insert(buffer->stale.end(), changed, changed + count);
+      if (buffer->stale.size() + count > kMostStaleAreas) buffer->whole = true, buffer->stale.clear();
+      if (!buffer->whole) buffer->stale.insert(buffer->stale.end(), changed, changed + count);
     }
     Buffer* free = FreeBuffer();
     if (!free) return;
-    for (const SDL_Rect& area : free->stale) {
-      SDL_Rect from = area, to = area;
-      SDL_BlitSurface(frame, &from, free->pixels, &to);
+    if (free->whole && shown_ && !shown_->whole && free != shown_) {  // a new buffer starts from the one shown
+      std::memcpy(free->memory, shown_->memory, free->size);
+      free->whole = false;
+      free->stale = shown_->stale;
     }
-    free->stale.clear();
+    Fill(*free, frame);
     Show(*free, changed, count);
+  }
+
+  // New buffers of the new size, and `last` (or black) in the first of them at once.
+  void Resized(SDL_Surface* last) override {
+    SizeBuffers();
+    Buffer* buffer = AddBuffer();
+    if (!buffer) return;
+    if (last) Fill(*buffer, last);
+    Show(*buffer, nullptr, 0);
   }
 
   void Reshow() override {
@@ -95,6 +119,7 @@ class Wayland final : public Room {
     SDL_Surface* pixels = nullptr;  // over `memory`
     bool busy = false;              // attached, and not yet let go by the compositor
     std::vector<SDL_Rect> stale;    // areas of the frame that changed since it was filled
+    bool whole = true;              // or all of it did
     ~Buffer() {
       if (pixels) SDL_FreeSurface(pixels);
       if (buffer) wl_buffer_destroy(buffer);
@@ -124,7 +149,6 @@ class Wayland final : public Room {
     wl_buffer_add_listener(buffer->buffer, &kBufferListener, buffer.get());
     buffer->pixels = SDL_CreateRGBSurfaceWithFormatFrom(memory, width_, height_, 32, stride, SDL_PIXELFORMAT_RGB888);
     if (!buffer->pixels) return nullptr;
-    buffer->stale.assign(1, SDL_Rect{0, 0, width_, height_});
     buffers_.push_back(std::move(buffer));
     return buffers_.back().get();
   }
@@ -162,34 +186,96 @@ class Wayland final : public Room {
     return wl_display_dispatch_queue_pending(display_, queue_) >= 0;
   }
 
-  // Attaches `buffer`, damaging the `count` areas (none: all of it), and hands it over.
+  // The buffers' size from the window's and the output's scale; those of another size go
+  // (the compositor keeps what it shows of them).
+  void SizeBuffers() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    scale_ = OutputScale();
+    width_ = w * scale_;
+    height_ = h * scale_;
+    buffers_.clear();
+    shown_ = nullptr;
+    resized_ = true;
+  }
+
+  // The largest scale of the outputs, which SDL's window units are in; 1 where none says.
+  int OutputScale() const {
+    int scale = 1;
+    for (const Output& output : outputs_) scale = std::max(scale, output.scale);
+    return scale;
+  }
+
+  // The areas of `frame` that changed since `buffer` was filled (all of it, with the bars, where
+  // it is new), copied or scaled into it.
+  void Fill(Buffer& buffer, SDL_Surface* frame) {
+    FitInto(frame, buffer.pixels, buffer.stale.data(), buffer.whole ? 0 : static_cast<int>(buffer.stale.size()),
+            nullptr);  // the damage is the frame's changes, not all these
+    buffer.stale.clear();
+    buffer.whole = false;
+    fieldW_ = frame->w;
+    fieldH_ = frame->h;
+  }
+
+  // Attaches `buffer`, damaging where the `count` areas of the frame reach (none, or the first
+  // at a new size: all of it), and hands it over.
   void Show(Buffer& buffer, const SDL_Rect* changed, int count) {
+    wl_surface_set_buffer_scale(surface_, scale_);  // SDL sets 1 at every resize: it draws nothing here
     wl_surface_attach(surface_, buffer.buffer, 0, 0);
-    if (count == 0) wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
-    for (int i = 0; i < count; ++i)
-      wl_surface_damage_buffer(surface_, changed[i].x, changed[i].y, changed[i].w, changed[i].h);
+    if (count == 0 || resized_) wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+    else
+      for (int i = 0; i < count; ++i) {
+        const SDL_Rect area = Reach(fieldW_, fieldH_, width_, height_, changed[i]);
+        wl_surface_damage_buffer(surface_, area.x, area.y, area.w, area.h);
+      }
+    resized_ = false;
     wl_surface_commit(surface_);
     wl_display_flush(display_);
     buffer.busy = true;
     shown_ = &buffer;
   }
 
-  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* self = static_cast<Wayland*>(data);
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && !self->shm_)
       self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
+      auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+      self->outputs_.push_back(Output{output, 1});
+      wl_output_add_listener(output, &kOutputListener, self);
+    }
   }
   static void GlobalRemove(void*, wl_registry*, uint32_t) {}
   static constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 
+  static void Scale(void* data, wl_output* output, int32_t factor) {
+    for (Output& known : static_cast<Wayland*>(data)->outputs_)
+      if (known.output == output) known.scale = std::max(1, factor);
+  }
+  static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+                       int32_t) {}
+  static void Mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+  static void Done(void*, wl_output*) {}
+  static constexpr wl_output_listener kOutputListener = {Geometry, Mode, Done, Scale, nullptr, nullptr};  // the rest come from version 4
+
   static void Released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
   static constexpr wl_buffer_listener kBufferListener = {Released};
 
+  struct Output {
+    wl_output* output;
+    int scale;
+  };
+
+  SDL_Window* window_ = nullptr;
   wl_display* display_ = nullptr;
   wl_surface* surface_ = nullptr;
   wl_event_queue* queue_ = nullptr;
   wl_shm* shm_ = nullptr;
-  int width_ = 0, height_ = 0;
+  std::vector<Output> outputs_;
+  int scale_ = 1;                  // the buffers' pixels to a window unit
+  int width_ = 0, height_ = 0;    // the buffers' size
+  int fieldW_ = 0, fieldH_ = 0;    // the frame's, last filled in
+  bool resized_ = false;           // no buffer of this size was shown yet
   std::vector<std::unique_ptr<Buffer>> buffers_;
   Buffer* shown_ = nullptr;  // the buffer attached last
 };
