@@ -53,7 +53,7 @@ cp "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data
 cp LICENSE "$SITE/licenses/Quibbet-LICENSE.txt"
 scripts/unifont-licence.sh "$SITE/licenses" \
   "unifont_jp.otf: the glyphs the game draws, cut from the font below with fonttools' pyftsubset; quibbet.data holds the same glyphs rendered with SDL_ttf."
-scripts/library-licences.sh "$PREFIX" "$SITE/licenses"
+scripts/library-licences.sh "$PREFIX" "$SITE/licenses" SDL2
 web/stamp-site.sh "$SITE" "$(cat "$BUILD/game/version")"  # last: its offline copy lists every file
 
 # What a browser downloads on a first visit (the page, then the offline copy of every file),
