@@ -25,8 +25,13 @@ export SDL2_CONFIG=$PREFIX/bin/sdl2-config
 CFLAGS_WEB="-O2"
 COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared --enable-static)
 
-# The web has one thread; SDL's assembly and CPU probing have nothing to find there.
-SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo)
+# The web has one thread; SDL's assembly and CPU probing have nothing to find there. The game
+# uses SDL's video (the canvas through a window surface), events and its WAV reading only:
+# the subsystems it never starts (game controllers, haptics, sensors, power, locale, URLs) and
+# the renderer and GL stay out of the program.
+SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo --disable-joystick --disable-haptic
+  --disable-hidapi --disable-sensor --disable-power --disable-locale --disable-misc --disable-render
+  --disable-video-opengles)
 build_sdl2() {
   emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
   emmake make -j"$JOBS"
