@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for the web and writes the site: build/web/site/ holding index.html,
-# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the font), the title
+# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the glyphs), the title
 # card's pictures and font (PNG and unifont_jp.otf: the page shows them before the program
 # is there), the app's manifest.webmanifest and icons/, sw.js (the offline copy) and licenses/. Serving that
 # folder from any static host is all it takes to play, and to install it as an app.
@@ -21,9 +21,9 @@ web/build-deps.sh
 . web/emscripten-env.sh
 PREFIX=$BUILD/prefix
 
-# The font holds only the glyphs the game draws (web/glyphs.txt): a few KiB, not 5 MB.
-# This font's OS/2 table lists ranges it would no longer cover; pyftsubset must keep them
-# as they are or it stops.
+# The title card's font holds only the glyphs the game draws (web/glyphs.txt): a few KiB, not
+# 5 MB. This font's OS/2 table lists ranges it would no longer cover; pyftsubset must keep
+# them as they are or it stops.
 SUBSET=$BUILD/font/unifont_jp.otf
 if [ ! "$SUBSET" -nt web/glyphs.txt ] || [ ! "$SUBSET" -nt "$UNIFONT" ]; then
   mkdir -p "$BUILD/font"
@@ -31,16 +31,29 @@ if [ ! "$SUBSET" -nt web/glyphs.txt ] || [ ! "$SUBSET" -nt "$UNIFONT" ]; then
   mv "$SUBSET.part" "$SUBSET"
 fi
 
+# The program draws those glyphs as rendered here by the build machine's SDL_ttf from the font
+# Linux plays with (src/platform/glyph_atlas.h), and carries no FreeType.
+ATLAS_SOURCES=(tool/src/glyph_atlas.cpp src/platform/glyph_atlas.cpp src/platform/make_glyph_atlas.cpp
+  src/platform/font_file.cpp)
+mkdir -p "$BUILD/atlas"
+# shellcheck disable=SC2046  # pkg-config's flags are words
+c++ -std=c++20 -O2 -Wall -Wextra -Werror -Isrc "${ATLAS_SOURCES[@]}" $(pkg-config --cflags --libs SDL2_ttf) \
+  -o "$BUILD/atlas/glyph_atlas"
+"$BUILD/atlas/glyph_atlas" "$UNIFONT" web/glyphs.txt "$BUILD/atlas/glyphs.atlas.part"
+if ! cmp -s "$BUILD/atlas/glyphs.atlas.part" "$BUILD/atlas/glyphs.atlas"; then  # the program relinks only for a new one
+  mv "$BUILD/atlas/glyphs.atlas.part" "$BUILD/atlas/glyphs.atlas"
+fi
+
 cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/web/emscripten-toolchain.cmake" \
-  -DQUIBBET_WEB_PREFIX="$PREFIX" -DQUIBBET_WEB_FONT="$SUBSET" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF >/dev/null
+  -DQUIBBET_WEB_PREFIX="$PREFIX" -DQUIBBET_WEB_ATLAS="$BUILD/atlas/glyphs.atlas" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF >/dev/null
 cmake --build "$BUILD/game" --target quibbet -j"$(nproc)"
 
 mkdir -p "$SITE/licenses"
 cp "$BUILD/game/quibbet.js" "$BUILD/game/quibbet.wasm" "$BUILD/game/quibbet.data" "$SUBSET" "$SITE/"
 cp LICENSE "$SITE/licenses/Quibbet-LICENSE.txt"
 scripts/unifont-licence.sh "$SITE/licenses" \
-  "unifont_jp.otf (also inside quibbet.data): the glyphs the game draws, cut from the font below with fonttools' pyftsubset."
-scripts/library-licences.sh "$PREFIX" "$SITE/licenses"
+  "unifont_jp.otf: the glyphs the game draws, cut from the font below with fonttools' pyftsubset; quibbet.data holds the same glyphs rendered with SDL_ttf."
+scripts/library-licences.sh "$PREFIX" "$SITE/licenses" SDL2
 web/stamp-site.sh "$SITE" "$(cat "$BUILD/game/version")"  # last: its offline copy lists every file
 
 # What a browser downloads on a first visit (the page, then the offline copy of every file),

@@ -37,7 +37,7 @@ scripts/unifont-licence.sh "$DIR" "unifont_jp.otf: the whole font, as Debian shi
 # The game's own licence, and the libraries inside quibbet.exe: their licence files and
 # Debian's copyright files.
 cp LICENSE "$DIR/licenses/Quibbet-LICENSE.txt"
-scripts/library-licences.sh "$PREFIX" "$DIR/licenses"
+scripts/library-licences.sh "$PREFIX" "$DIR/licenses" SDL2 SDL2_ttf FreeType
 
 cat >"$DIR/README.txt" <<'EOF'
 Quibbet for Windows (64-bit)

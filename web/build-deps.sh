@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game's libraries for the web (WebAssembly, static archives) with Debian's
 # emscripten, from Debian 12's own source packages (scripts/debian-sources.sh):
-#   freetype (no zlib, bzip2, png, harfbuzz, brotli or threads), SDL2 (no threads),
-#   SDL2_ttf (on that freetype, no harfbuzz).
+#   SDL2 (no threads). The web's text needs no FreeType or SDL2_ttf: its glyphs are rendered
+#   at build time (src/platform/glyph_atlas.h).
 # emscripten's own library ports would download their sources while building, which this
 # machine cannot; Debian's emscripten keeps its cache frozen for that reason.
 # Run as root on Debian 12 (installs what it lacks); several minutes the first time,
@@ -12,7 +12,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/web
 LOG_TAG=web-deps
-PACKAGES=(freetype libsdl2 libsdl2-ttf)
+PACKAGES=(libsdl2)
 TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
 . "$ROOT/scripts/debian-sources.sh"
 . "$ROOT/web/emscripten-env.sh"
@@ -25,35 +25,21 @@ export SDL2_CONFIG=$PREFIX/bin/sdl2-config
 CFLAGS_WEB="-O2"
 COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared --enable-static)
 
-# FreeType's configure turns pthreads on under emcc (it uses them only for debug logging);
-# the flag would make its objects need shared memory and leak through libfreetype.la into
-# SDL2_ttf's link. Its configure has no switch for it, so the check's outcome is edited.
-build_freetype() {
-  sed -i 's/^\( *\)have_pthread=yes$/\1have_pthread=no/' builds/unix/configure
-  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${FREETYPE_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
-  emmake make -j"$JOBS"
-  emmake make install
-}
-
-# The web has one thread; SDL's assembly and CPU probing have nothing to find there.
-SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo)
+# The web has one thread; SDL's assembly and CPU probing have nothing to find there. The game
+# uses SDL's video (the canvas through a window surface), events and its WAV reading only:
+# the subsystems it never starts (game controllers, haptics, sensors, power, locale, URLs) and
+# the renderer and GL stay out of the program.
+SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo --disable-joystick --disable-haptic
+  --disable-hidapi --disable-sensor --disable-power --disable-locale --disable-misc --disable-render
+  --disable-video-opengles)
 build_sdl2() {
   emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
   emmake make -j"$JOBS"
   emmake make install
 }
 
-build_ttf() {
-  autoreconf_ttf
-  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${TTF_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
-  emmake make -j"$JOBS"
-  emmake make install
-}
-
 prepare_apt
-build freetype "${FREETYPE_OPTS[*]} nothreads $CFLAGS_WEB" build_freetype
 build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB" build_sdl2
-build libsdl2-ttf "${TTF_OPTS[*]} $CFLAGS_WEB" build_ttf libsdl2 freetype
 licences_all
 
 log "done: $PREFIX"

@@ -1,8 +1,8 @@
 #include "asset_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -33,13 +33,13 @@ bool ReadAssetFile(const char* path, std::vector<std::uint8_t>* bytes, std::stri
     *reason = error ? error.message() : size == 0 ? "empty file" : "file too large";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  // C's stdio, not a stream: iostream's locales would be a tenth of the web's program.
+  std::FILE* in = std::fopen(path, "rb");
   bytes->resize(size);
-  if (!in || !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size))) {
-    *reason = "cannot read the file";
-    return false;
-  }
-  return true;
+  bool read = in && std::fread(bytes->data(), 1, size, in) == size;
+  if (in) std::fclose(in);
+  if (!read) *reason = "cannot read the file";
+  return read;
 }
 
 namespace {

@@ -107,10 +107,23 @@ SoundOutput& TargetSound();
 // Does not block.
 void ReturnFreedMemory();
 
-// --- Fonts (text.cpp, as the platform starts) ---
+// --- The font (text.cpp: as the platform starts and stops, and once for each glyph drawn) ---
+// The game's text is GNU Unifont's Japanese face at 16 pixels, bold, each glyph rendered
+// alone by SDL_ttf (font_file.h) and laid side by side. Linux and Windows render it from a
+// font file as they play (native_font.cpp); the web draws the same glyphs rendered at build
+// time (glyph_atlas.h, web/web.cpp) and carries no FreeType.
 
-// Where to look for the default font, best first: the system's own where it has one, then
-// the font we ship beside the program (ShippedFont). Nothing blocks.
+// Opens the font: "" when it is open, else why not (text is then left out, and CloseFont not
+// called). Reads a file.
+std::string OpenFont();
+// The glyph of `codepoint` while the font is open: 8 bits a pixel, white on a colour key; the
+// caller frees it. nullptr where the font has none. Nothing blocks.
+SDL_Surface* RenderGlyph(char32_t codepoint);
+void CloseFont();
+
+// Linux and Windows (native_font.cpp): where to look for the font file, best first: the
+// system's own where it has one, then the font we ship beside the program (ShippedFont).
+// Nothing blocks.
 std::vector<std::string> DefaultFontCandidates();
 
 // The font we ship, beside the program; empty where SDL cannot say where that is.

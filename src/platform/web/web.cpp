@@ -3,6 +3,8 @@
 // hands the tab back to it. The room is room_canvas.cpp beside this file.
 #include <emscripten.h>
 
+#include "../asset_file.h"
+#include "../glyph_atlas.h"
 #include "../pacer.h"
 #include "../room.h"
 #include "../target.h"
@@ -18,12 +20,22 @@ bool GpuDraws(SDL_Window*) { return false; }
 
 std::string PreferVideoDriver() { return ""; }  // SDL has one driver here
 
-// The page's files hold the font (quibbet.data, beside the program).
-std::vector<std::string> DefaultFontCandidates() {
-  std::vector<std::string> candidates;
-  if (std::string shipped = ShippedFont(); !shipped.empty()) candidates.push_back(shipped);
-  return candidates;
+// The glyphs rendered at build time (glyph_atlas.h), in the page's files (quibbet.data) at
+// QUIBBET_WEB_ATLAS (CMakeLists.txt beside this file).
+namespace {
+GlyphAtlas atlas;
+}  // namespace
+
+std::string OpenFont() {
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (!ReadAssetFile(QUIBBET_WEB_ATLAS, &bytes, &reason)) return QUIBBET_WEB_ATLAS ": " + reason;
+  return atlas.Read(std::move(bytes)) ? "" : QUIBBET_WEB_ATLAS ": not a glyph atlas";
 }
+
+SDL_Surface* RenderGlyph(char32_t codepoint) { return atlas.Render(codepoint); }
+
+void CloseFont() { atlas = GlyphAtlas(); }
 
 // No X server: SDL's own pointer and events serve.
 void EndWhenDisplayGoes(SDL_Window*) {}  // the page goes with the program
