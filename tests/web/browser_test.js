@@ -451,6 +451,12 @@ async function hitATarget(page, press) {
       continue;
     }
     assert.equal(after - before, POINTS[seen[hole]], `a hit on kind ${seen[hole]} in hole ${hole} scores its points`);
+    // A held button scores once: the game takes the next press only after a frame has seen
+    // the button up. The release was sent before the hit showed, but on a busy machine the
+    // hit's frame may be the last one yet: let one more frame pass, or a press that follows
+    // at once counts as the same one held.
+    const scored = clock(now);
+    while (clock(await shownTexts(page)) === scored) await sleep(20);
     log(`a target hit after ${looks} looks in ${(from - left).toFixed(2)} s of the board's clock`);
     return {kind: seen[hole], score: after};
   }
