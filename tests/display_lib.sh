@@ -139,6 +139,9 @@ window_shot() {
   echo "$out"
 }
 
+# bot_value REPORT KEY: a figure of playbot's report (tests/tools/playbot.cpp).
+bot_value() { awk -v key="$2" '$1 == key {print $2}' "$1"; }
+
 # clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
 # TRIES (default 1) looks; more looks ride out a busy machine.
 clock_runs() {

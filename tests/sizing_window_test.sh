@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The window's size under a window manager (openbox) on a private Xvfb: F11 and Alt+Enter
-# toggle fullscreen at the screen's size and back, the window takes other sizes, the field
-# is shown in the largest 4:3 box with black bars (pixel-sharp at 2×), a paused game shows
-# its frame again after a resize, and Z and the close box work in fullscreen.
-PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+# The window's size under a window manager (openbox) on a private Xvfb: the window opens at
+# the desktop's whole scale (Xft.dpi) as far as the screen allows, and a click on a
+# target's scaled place scores it; F11 and Alt+Enter toggle fullscreen at the screen's size
+# and back, the window takes other sizes, the field is shown in the largest 4:3 box with
+# black bars (pixel-sharp at 2×), a paused game shows its frame again after a resize, and Z
+# and the close box work in fullscreen.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
 source "$(dirname "$0")/display_lib.sh"
 screen_w=2000 screen_h=1600
 start_xvfb -screen 0 "${screen_w}x${screen_h}x24"
@@ -45,6 +47,49 @@ press() {
   xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
   xdotool key --window "$GAME_WINDOW" "$1"
 }
+# paused_twice_is_once_scaled WHAT: the game, paused in a window of 1600 x 1200, shows the
+# same frame at 800 x 600, and the window at 2× is that frame pixel-sharp.
+paused_twice_is_once_scaled() {
+  local waited=0 twice
+  focus_elsewhere
+  while clock_moves 1600 1200 1; do
+    waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "$1: the game did not stand still"
+  done
+  twice=$(window_shot "$GAME_WINDOW" 1600 1200 0 0)
+  xdotool windowsize "$GAME_WINDOW" 800 600
+  wait_for 20 "$1: the window is not 800 x 600" size_is 800x600
+  once_scaled_is() {
+    local once; once=$(window_shot "$GAME_WINDOW" 800 600 0 0)
+    convert "$once" -sample 200% "$once.2x.png"
+    same_picture "$once.2x.png" "$1"
+  }
+  wait_for 10 "$1: the window at 2× is not its frame at 1× scaled" once_scaled_is "$twice"
+}
+# desktop_scale DPI: the desktop's Xft.dpi from now on (none: "").
+desktop_scale() {
+  xrdb -remove
+  [ -z "$1" ] || echo "Xft.dpi: $1" | xrdb -merge
+}
+
+echo "== Xft.dpi 192: the window opens at 2×, clicks on targets' places there score them"
+desktop_scale 192
+start_game
+size_is 1600x1200 || fail "Xft.dpi 192: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
+# (A click the pointer puts elsewhere may still land on another target now and then; a
+# target may also go down just before a click lands on a busy machine.)
+bot=$(mktemp)
+(cd "$PROJECT_ROOT" && timeout 90 "$PLAYBOT" "$GAME_WINDOW" --art tool --scale 2 --hits 3 --timeout 60) >"$bot" \
+  || fail "at 2×: not 3 hits within 60 s: $(tr '\n' ' ' <"$bot")"
+[ "$(bot_value "$bot" clicks)" -le $((3 * $(bot_value "$bot" hits))) ] || fail "at 2×: most clicks missed: $(tr '\n' ' ' <"$bot")"
+paused_twice_is_once_scaled "opened at 2×"
+quit_with_z 10 "Z at 2×"
+
+echo "== Xft.dpi 288 on a screen too small for 3×: the largest whole multiple that fits, 2×"
+desktop_scale 288
+start_game
+size_is 1600x1200 || fail "Xft.dpi 288: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
+quit_with_z 10 "Z at 2×"
+desktop_scale ""
 
 echo "== F11 and Alt+Enter: fullscreen at the screen's size, and back"
 start_game
@@ -67,20 +112,7 @@ xdotool windowsize "$GAME_WINDOW" 1600 1200
 resized_to 1600 1200 "2×"
 
 echo "== paused at 2×, then at 1×: the same frame, pixel-sharp at 2×"
-focus_elsewhere
-waited=0
-while clock_moves 1600 1200 1; do
-  waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "the game did not stand still"
-done
-twice=$(window_shot "$GAME_WINDOW" 1600 1200 0 0)
-xdotool windowsize "$GAME_WINDOW" 800 600
-wait_for 20 "the window is not 800 x 600" size_is 800x600
-once_scaled_is_twice() {
-  local once; once=$(window_shot "$GAME_WINDOW" 800 600 0 0)
-  convert "$once" -sample 200% "$once.2x.png"
-  same_picture "$once.2x.png" "$twice"
-}
-wait_for 10 "the window at 2× is not its frame at 1× scaled" once_scaled_is_twice
+paused_twice_is_once_scaled "resized to 2×"
 quit_with_z 10 "Z while paused"
 
 echo "== Z in fullscreen"

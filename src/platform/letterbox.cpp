@@ -77,3 +77,10 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     }
   }
 }
+
+int OpeningScale(double desktopScale, int fieldW, int fieldH, int usableW, int usableH) {
+  // (Below 2, or nonsense from the desktop, is 1; the screen bounds it anyway.)
+  int scale = desktopScale >= 2 && desktopScale < 64 ? static_cast<int>(desktopScale) : 1;
+  while (scale > 1 && (fieldW * scale > usableW || fieldH * scale > usableH)) --scale;
+  return scale;
+}

@@ -1,7 +1,8 @@
 // The field's place in a window of another size: the largest box of the field's shape,
 // centred, with black bars around it. Pure functions on plain numbers and pixels, called by
-// the rooms that scale their frames (room_surface.cpp, room_renderer.cpp) and by the
-// pointer (window_pointer.cpp), on the game's thread; nothing blocks.
+// the rooms that scale their frames (room_surface.cpp, room_renderer.cpp), by the pointer
+// (window_pointer.cpp) and, for the window's first size, by window.cpp, on the game's
+// thread; nothing blocks.
 #pragma once
 
 #include <SDL.h>
@@ -23,3 +24,8 @@ SDL_Point ToField(const SDL_Rect& box, int fieldW, int fieldH, int x, int y);
 // both 32 bits a pixel; each pixel depends only on where it is, so a part scaled alone
 // equals that part of the whole scaled.
 void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, const SDL_Rect& area);
+
+// How many times the field's size the window opens at: the desktop's scale (DesktopScale,
+// target.h) rounded down, or the largest whole multiple whose window fits the screen's usable
+// area (`usableW` x `usableH`) if that is smaller; never less than 1.
+int OpeningScale(double desktopScale, int fieldW, int fieldH, int usableW, int usableH);

@@ -18,6 +18,9 @@ bool GpuDraws(SDL_Window*) { return false; }
 
 std::string PreferVideoDriver() { return ""; }  // SDL has one driver here
 
+// The page fits the canvas to itself.
+double DesktopScale(SDL_Window*) { return 1; }
+
 // The page's files hold the font (quibbet.data, beside the program).
 std::vector<std::string> DefaultFontCandidates() {
   std::vector<std::string> candidates;
