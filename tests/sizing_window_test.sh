@@ -14,39 +14,6 @@ stop_on_exit "$!"
 wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 wait_for 10 "openbox did not start" wm_running
 
-size_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
-# box W H: where the field goes in a window of W x H: X Y WIDTH HEIGHT.
-box() {
-  local w=$1 h=$2 bw bh
-  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
-  echo $(((w - bw) / 2)) $(((h - bh) / 2)) "$bw" "$bh"
-}
-# clock_moves W H [TRIES]: the HUD's clock, where the box puts it in a window of W x H,
-# changes within half a second in one of TRIES (default 10) looks.
-clock_moves() {
-  local bx by bw bh a b try
-  read -r bx by bw bh < <(box "$1" "$2")
-  for ((try = 0; try < ${3:-10}; try++)); do
-    a=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
-    sleep 0.5
-    b=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
-    same_picture "$a" "$b" || return 0
-  done
-  return 1
-}
-black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
-# resized_to W H WHAT: the window becomes W x H and the game's frames go on in its box.
-# (The game stands still while its window is not the active one: leaving fullscreen may
-# leave the focus elsewhere for a moment, which is the window manager's business, not ours.)
-resized_to() {
-  wait_for 20 "$3: the window is not $1 x $2" size_is "$1x$2"
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
-  clock_moves "$1" "$2" 20 || fail "$3: no frames shown at $1 x $2"
-}
-press() {
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
-  xdotool key --window "$GAME_WINDOW" "$1"
-}
 # paused_twice_is_once_scaled WHAT: the game, paused in a window of 1600 x 1200, shows the
 # same frame at 800 x 600, and the window at 2× is that frame pixel-sharp.
 paused_twice_is_once_scaled() {
@@ -75,12 +42,14 @@ echo "== Xft.dpi 192: the window opens at 2×, clicks on targets' places there s
 desktop_scale 192
 start_game
 size_is 1600x1200 || fail "Xft.dpi 192: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
-# (A click the pointer puts elsewhere may still land on another target now and then; a
-# target may also go down just before a click lands on a busy machine.)
+# A click on a target that still stands and scores nothing went elsewhere. (Where the pointer
+# is not mapped back, a click now and then hits another target; on a busy machine a target
+# may go down before the click lands.)
 bot=$(mktemp)
-(cd "$PROJECT_ROOT" && timeout 90 "$PLAYBOT" "$GAME_WINDOW" --art tool --scale 2 --hits 3 --timeout 60) >"$bot" \
-  || fail "at 2×: not 3 hits within 60 s: $(tr '\n' ' ' <"$bot")"
-[ "$(bot_value "$bot" clicks)" -le $((3 * $(bot_value "$bot" hits))) ] || fail "at 2×: most clicks missed: $(tr '\n' ' ' <"$bot")"
+(cd "$PROJECT_ROOT" && timeout 120 "$PLAYBOT" "$GAME_WINDOW" --art tool --scale 2 --hits 4 --timeout 90) >"$bot" \
+  && [ "$(bot_value "$bot" hits)" -ge 4 ] || fail "at 2×: not 4 hits: $(tr '\n' ' ' <"$bot")"
+elsewhere=$(($(bot_value "$bot" missed_clicks) - $(bot_value "$bot" clicked_target_gone_but_score_same)))
+[ "$elsewhere" -le "$(bot_value "$bot" hits)" ] || fail "at 2×: $elsewhere clicks on standing targets missed: $(tr '\n' ' ' <"$bot")"
 paused_twice_is_once_scaled "opened at 2×"
 quit_with_z 10 "Z at 2×"
 

@@ -221,12 +221,12 @@ class Bot {
       if (image) XDestroyImage(image);
       return false;
     }
-    bool plain = scale_ == 1 && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                 image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                 image->blue_mask == 0xFF;
     for (int y = 0; y < kHeight; ++y) {
       if (plain) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
-        for (int x = 0; x < kWidth; ++x) screen_.pixels[y * kWidth + x] = row[x] & 0xFFFFFF;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * scale_ * image->bytes_per_line);
+        for (int x = 0; x < kWidth; ++x) screen_.pixels[y * kWidth + x] = row[x * scale_] & 0xFFFFFF;
       } else {
         for (int x = 0; x < kWidth; ++x)
           screen_.pixels[y * kWidth + x] = XGetPixel(image, x * scale_, y * scale_) & 0xFFFFFF;
