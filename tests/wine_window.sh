@@ -53,6 +53,11 @@ for field in FileVersion ProductVersion; do
   [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
 done
 
+# DPI-aware, as its manifest says: Windows would otherwise stretch the window blurred (and
+# tell it 96 dpi); Wine does neither, so the manifest is checked here.
+manifest=$(wrestool --raw -x -t 24 "$GAME_DIR/quibbet.exe") || fail "quibbet.exe has no manifest"
+[[ "$manifest" == *"<dpiAwareness"*"PerMonitorV2"* ]] || fail "quibbet.exe is not DPI-aware: $manifest"
+
 # A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
 start_display xorg
 export WINEPREFIX=$WORK/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
