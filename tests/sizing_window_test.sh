@@ -8,29 +8,36 @@
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
 source "$(dirname "$0")/display_lib.sh"
 screen_w=2000 screen_h=1600
-start_xvfb -screen 0 "${screen_w}x${screen_h}x24"
-openbox >/dev/null 2>&1 &
-stop_on_exit "$!"
-wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-wait_for 10 "openbox did not start" wm_running
+# start_desktop [XVFB-ARGS]: a private Xvfb of screen_w x screen_h with openbox on it.
+start_desktop() {
+  start_xvfb -screen 0 "${screen_w}x${screen_h}x24" "$@"
+  openbox >/dev/null 2>&1 &
+  stop_on_exit "$!"
+  wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+  wait_for 10 "openbox did not start" wm_running
+}
+start_desktop
 
-# paused_twice_is_once_scaled WHAT: the game, paused in a window of 1600 x 1200, shows the
-# same frame at 800 x 600, and the window at 2× is that frame pixel-sharp.
-paused_twice_is_once_scaled() {
-  local waited=0 twice
+# paused_resized WHAT FROM TO: the game, paused in a window of FROM times 800 x 600 (1 or
+# 2), shows the same frame once the window is TO times, pixel-sharp at 2×.
+paused_resized() {
+  local waited=0 before
   focus_elsewhere
-  while clock_moves 1600 1200 1; do
+  while clock_moves $((800 * $2)) $((600 * $2)) 1; do
     waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "$1: the game did not stand still"
   done
-  twice=$(window_shot "$GAME_WINDOW" 1600 1200 0 0)
-  xdotool windowsize "$GAME_WINDOW" 800 600
-  wait_for 20 "$1: the window is not 800 x 600" size_is 800x600
-  once_scaled_is() {
-    local once; once=$(window_shot "$GAME_WINDOW" 800 600 0 0)
+  before=$(window_shot "$GAME_WINDOW" $((800 * $2)) $((600 * $2)) 0 0)
+  xdotool windowmove --sync "$GAME_WINDOW" 0 0
+  xdotool windowsize "$GAME_WINDOW" $((800 * $3)) $((600 * $3))
+  wait_for 20 "$1: the window is not $((800 * $3)) x $((600 * $3))" size_is $((800 * $3))x$((600 * $3))
+  same_scaled() {  # FROM TO, the window before in $before
+    local after once twice
+    after=$(window_shot "$GAME_WINDOW" $((800 * $2)) $((600 * $2)) 0 0)
+    if [ "$1" = 1 ]; then once=$before twice=$after; else once=$after twice=$before; fi
     convert "$once" -sample 200% "$once.2x.png"
-    same_picture "$once.2x.png" "$1"
+    same_picture "$once.2x.png" "$twice"
   }
-  wait_for 10 "$1: the window at 2× is not its frame at 1× scaled" once_scaled_is "$twice"
+  wait_for 10 "$1: the window at 2× is not its frame at 1× scaled" same_scaled "$2" "$3"
 }
 # desktop_scale DPI: the desktop's Xft.dpi from now on (none: "").
 desktop_scale() {
@@ -50,7 +57,7 @@ bot=$(mktemp)
   && [ "$(bot_value "$bot" hits)" -ge 4 ] || fail "at 2×: not 4 hits: $(tr '\n' ' ' <"$bot")"
 elsewhere=$(($(bot_value "$bot" missed_clicks) - $(bot_value "$bot" clicked_target_gone_but_score_same)))
 [ "$elsewhere" -le "$(bot_value "$bot" hits)" ] || fail "at 2×: $elsewhere clicks on standing targets missed: $(tr '\n' ' ' <"$bot")"
-paused_twice_is_once_scaled "opened at 2×"
+paused_resized "opened at 2×" 2 1
 quit_with_z 10 "Z at 2×"
 
 echo "== Xft.dpi 288 on a screen too small for 3×: the largest whole multiple that fits, 2×"
@@ -81,7 +88,7 @@ xdotool windowsize "$GAME_WINDOW" 1600 1200
 resized_to 1600 1200 "2×"
 
 echo "== paused at 2×, then at 1×: the same frame, pixel-sharp at 2×"
-paused_twice_is_once_scaled "resized to 2×"
+paused_resized "resized to 2×" 2 1
 quit_with_z 10 "Z while paused"
 
 echo "== Z in fullscreen"
@@ -99,5 +106,12 @@ wait_for 20 "F11: the window is not $screen_w x $screen_h" size_is "${screen_w}x
 "$XCLOSE" "$GAME_WINDOW"
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "close in fullscreen: exit status $GAME_STATUS"
+
+echo "== SDL's window surface (no MIT-SHM): paused at 1×, then at 2×, the same frame"
+start_desktop -extension MIT-SHM
+start_game
+play_begun "$GAME_WINDOW"
+paused_resized "the window surface" 1 2
+quit_with_z 10 "Z while paused"
 
 echo "PASS"
