@@ -72,7 +72,7 @@ class SdlWindow final : public Backend {
       return false;
     }
     // Where the room can scale the frame, the player may size the window; the game still
-    // draws at the window's first size.
+    // draws at the frame's size.
     if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     lastFrame_ = nullptr;
@@ -188,11 +188,14 @@ class SdlWindow final : public Backend {
   }
 
   // The frame's size times the desktop's whole scale, as far as the screen's usable area
-  // allows (OpeningScale), centred again.
+  // allows (OpeningScale), centred again. Below 2× the screen is not asked (a round trip
+  // on X11).
   void SizeToDesktop() {
+    const double desktop = DesktopScale(window_);
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) != 0) return;
-    const int scale = OpeningScale(DesktopScale(window_), width_, height_, usable.w, usable.h);
+    if (desktop < 2 || SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) != 0)
+      return;
+    const int scale = OpeningScale(desktop, width_, height_, usable.w, usable.h);
     if (scale == 1) return;
     SDL_SetWindowSize(window_, width_ * scale, height_ * scale);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
