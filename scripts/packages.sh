@@ -1,7 +1,7 @@
 # Debian packages the project needs; sourced by play.sh, test.sh and the package scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libx11-xcb-dev libxcb-shm0-dev libxcb-present-dev
                 libxcb-dri2-0-dev libwayland-dev fonts-unifont)
-TEST_PACKAGES=(libgtest-dev openbox libbenchmark-dev xvfb xdotool x11-utils imagemagick sox libxtst-dev clang libclang-rt-14-dev
+TEST_PACKAGES=(libgtest-dev openbox libbenchmark-dev xvfb xdotool x11-utils x11-xserver-utils imagemagick sox libxtst-dev clang libclang-rt-14-dev
                libxres-dev libxdamage-dev  # tests/tools/xdetach.cpp, bench/pointer_probe.c
                sway weston grim libxkbcommon-dev python3
                xserver-xorg-core xserver-xorg-video-dummy xwayland)  # the displays: tests/display_lib.sh

@@ -139,15 +139,8 @@ window_shot() {
   echo "$out"
 }
 
-# box W H: where the field goes in a window of W x H: X Y WIDTH HEIGHT.
-box() {
-  local w=$1 h=$2 bw bh
-  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
-  echo $(((w - bw) / 2)) $(((h - bh) / 2)) "$bw" "$bh"
-}
-
-# black PICTURE: every pixel of it is black.
-black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
+# bot_value REPORT KEY: a figure of playbot's report (tests/tools/playbot.cpp).
+bot_value() { awk -v key="$2" '$1 == key {print $2}' "$1"; }
 
 # clock_runs WINDOW [TRIES]: the HUD's time text changes within half a second, in one of
 # TRIES (default 1) looks; more looks ride out a busy machine.
@@ -193,6 +186,45 @@ standing_still() {
   while clock_runs "$1"; do
     waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "the game did not stand still"
   done
+}
+
+# The game's window at other sizes (GAME_WINDOW), as sizing_window_test and wine_window
+# check it.
+# size_is WxH: the window's client area is that size now.
+size_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
+# box W H: where the field goes in a window of W x H: X Y WIDTH HEIGHT.
+box() {
+  local w=$1 h=$2 bw bh
+  if ((w * 600 <= h * 800)); then bw=$w bh=$((w * 600 / 800)); else bh=$h bw=$((h * 800 / 600)); fi
+  echo $(((w - bw) / 2)) $(((h - bh) / 2)) "$bw" "$bh"
+}
+# clock_moves W H [TRIES]: the HUD's clock, where the box puts it in a window of W x H,
+# changes within half a second in one of TRIES (default 10) looks.
+clock_moves() {
+  local bx by bw bh a b try
+  read -r bx by bw bh < <(box "$1" "$2")
+  for ((try = 0; try < ${3:-10}; try++)); do
+    a=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
+    sleep 0.5
+    b=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
+    same_picture "$a" "$b" || return 0
+  done
+  return 1
+}
+# black FILE: every pixel of the picture is black.
+black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
+# resized_to W H WHAT: the window becomes W x H and the game's frames go on in its box.
+# (The game stands still while its window is not the active one: leaving fullscreen may
+# leave the focus elsewhere for a moment, which is the window manager's business, not ours.)
+resized_to() {
+  wait_for 20 "$3: the window is not $1 x $2" size_is "$1x$2"
+  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  clock_moves "$1" "$2" 20 || fail "$3: no frames shown at $1 x $2"
+}
+# press KEY: the key pressed in the game's window, focused.
+press() {
+  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  xdotool key --window "$GAME_WINDOW" "$1"
 }
 
 # focus_elsewhere: a small window (xmessage) in the screen's bottom right corner, clear of

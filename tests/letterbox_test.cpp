@@ -103,6 +103,24 @@ TEST(Letterbox, WholeScalesArePixelSharpOthersSmoothed) {
   EXPECT_LT(between, 0xFFu);
 }
 
+// The window's first size: the desktop's scale rounded down, as far as the screen's usable
+// area allows.
+TEST(Letterbox, TheWindowOpensAtTheDesktopsWholeScaleThatFits) {
+  struct Case {
+    double desktop;
+    int usableW, usableH, scale;
+  } cases[] = {
+      {1, 3840, 2160, 1},    {2, 3840, 2160, 2},    {3, 3840, 2160, 3},  {1.5, 3840, 2160, 1},
+      {2.75, 3840, 2160, 2}, {1.99, 3840, 2160, 1}, {3, 2000, 1600, 2},  {2, 1600, 1200, 2},
+      {2, 1599, 1200, 1},    {2, 1920, 1040, 1},    {2, 1024, 768, 1},   {1, 640, 480, 1},
+      {0, 3840, 2160, 1},    {4, 0, 0, 1},          {1e12, 3840, 2160, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.desktop) + " on " + std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+    EXPECT_EQ(OpeningScale(c.desktop, kW, kH, c.usableW, c.usableH), c.scale);
+  }
+}
+
 // The last frame scaled, then only the areas that changed: the same as the new frame
 // scaled whole, at every kind of scale, areas at the edges included.
 TEST(Letterbox, ScalingOnlyTheChangedAreasEqualsScalingTheWhole) {

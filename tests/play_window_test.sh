@@ -21,7 +21,7 @@ wait_game 30
 cat "$out/report.txt"
 for shot in "$out"/shots/*.ppm; do convert "$shot" "${shot%.ppm}.png" && rm "$shot"; done
 
-value() { awk -v key="$1" '$1 == key {print $2}' "$out/report.txt"; }
+value() { bot_value "$out/report.txt" "$1"; }
 [ "$bot_status" = 0 ] || fail "the bot did not play to the end (status $bot_status)"
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS: $(cat "$GAME_ERR")"
 [ "$(value end_banner_seen)" = 1 ] || fail "the end banner never showed"

@@ -1,43 +1,70 @@
 #!/usr/bin/env bash
-# The window's size under a window manager (openbox) on a private Xvfb: F11 and Alt+Enter
-# toggle fullscreen at the screen's size and back, the window takes other sizes, the field
-# is shown in the largest 4:3 box with black bars (pixel-sharp at 2×), a paused game shows
-# its frame again after a resize, and Z and the close box work in fullscreen.
-PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
+# The window's size under a window manager (openbox) on a private Xvfb: the window opens at
+# the desktop's whole scale (Xft.dpi) as far as the screen allows, and a click on a
+# target's scaled place scores it; F11 and Alt+Enter toggle fullscreen at the screen's size
+# and back, the window takes other sizes, the field is shown in the largest 4:3 box with
+# black bars (pixel-sharp at 2×), a paused game shows its frame again after a resize (through
+# shared memory, and through SDL's window surface where the server has no MIT-SHM), and Z
+# and the close box work in fullscreen.
+PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
 source "$(dirname "$0")/display_lib.sh"
 screen_w=2000 screen_h=1600
-start_xvfb -screen 0 "${screen_w}x${screen_h}x24"
-openbox >/dev/null 2>&1 &
-stop_on_exit "$!"
-wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-wait_for 10 "openbox did not start" wm_running
+# start_desktop [XVFB-ARGS]: a private Xvfb of screen_w x screen_h with openbox on it.
+start_desktop() {
+  start_xvfb -screen 0 "${screen_w}x${screen_h}x24" "$@"
+  openbox >/dev/null 2>&1 &
+  stop_on_exit "$!"
+  wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+  wait_for 60 "openbox did not start" wm_running
+}
+start_desktop
 
-size_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
-# clock_moves W H [TRIES]: the HUD's clock, where the box puts it in a window of W x H,
-# changes within half a second in one of TRIES (default 10) looks.
-clock_moves() {
-  local bx by bw bh a b try
-  read -r bx by bw bh < <(box "$1" "$2")
-  for ((try = 0; try < ${3:-10}; try++)); do
-    a=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
-    sleep 0.5
-    b=$(window_shot "$GAME_WINDOW" $((220 * bw / 800)) $((20 * bh / 600)) $((bx + 580 * bw / 800)) $((by + 5 * bh / 600)))
-    same_picture "$a" "$b" || return 0
+# paused_resized WHAT FROM TO: the game, paused in a window of FROM times 800 x 600 (1 or
+# 2), shows the same frame once the window is TO times, pixel-sharp at 2×.
+paused_resized() {
+  local waited=0 before
+  focus_elsewhere
+  while clock_moves $((800 * $2)) $((600 * $2)) 1; do
+    waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "$1: the game did not stand still"
   done
-  return 1
+  before=$(window_shot "$GAME_WINDOW" $((800 * $2)) $((600 * $2)) 0 0)
+  xdotool windowmove --sync "$GAME_WINDOW" 0 0
+  xdotool windowsize "$GAME_WINDOW" $((800 * $3)) $((600 * $3))
+  wait_for 20 "$1: the window is not $((800 * $3)) x $((600 * $3))" size_is $((800 * $3))x$((600 * $3))
+  same_scaled() {  # FROM TO, the window before in $before
+    local after once twice
+    after=$(window_shot "$GAME_WINDOW" $((800 * $2)) $((600 * $2)) 0 0)
+    if [ "$1" = 1 ]; then once=$before twice=$after; else once=$after twice=$before; fi
+    convert "$once" -sample 200% "$once.2x.png"
+    same_picture "$once.2x.png" "$twice"
+  }
+  wait_for 10 "$1: the window at 2× is not its frame at 1× scaled" same_scaled "$2" "$3"
 }
-# resized_to W H WHAT: the window becomes W x H and the game's frames go on in its box.
-# (The game stands still while its window is not the active one: leaving fullscreen may
-# leave the focus elsewhere for a moment, which is the window manager's business, not ours.)
-resized_to() {
-  wait_for 20 "$3: the window is not $1 x $2" size_is "$1x$2"
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
-  clock_moves "$1" "$2" 20 || fail "$3: no frames shown at $1 x $2"
+# desktop_scale DPI: the desktop's Xft.dpi from now on (none: "").
+desktop_scale() {
+  xrdb -remove
+  [ -z "$1" ] || echo "Xft.dpi: $1" | xrdb -merge
 }
-press() {
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
-  xdotool key --window "$GAME_WINDOW" "$1"
-}
+
+echo "== Xft.dpi 192: the window opens at 2×, clicks on targets' places there score them"
+desktop_scale 192
+start_game
+size_is 1600x1200 || fail "Xft.dpi 192: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
+# Where the pointer is not mapped back, a click at 2× reaches the field at twice its place:
+# only one hole's clicks can land on a target then (the bottom middle one), about once a
+# round.
+bot=$(mktemp)
+(cd "$PROJECT_ROOT" && timeout 120 "$PLAYBOT" "$GAME_WINDOW" --art tool --scale 2 --hits 4 --timeout 90) >"$bot" \
+  && [ "$(bot_value "$bot" hits)" -ge 4 ] || fail "at 2×: not 4 hits: $(tr '\n' ' ' <"$bot")"
+paused_resized "opened at 2×" 2 1
+quit_with_z 10 "Z at 2×"
+
+echo "== Xft.dpi 288 on a screen too small for 3×: the largest whole multiple that fits, 2×"
+desktop_scale 288
+start_game
+size_is 1600x1200 || fail "Xft.dpi 288: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
+quit_with_z 10 "Z at 2×"
+desktop_scale ""
 
 echo "== F11 and Alt+Enter: fullscreen at the screen's size, and back"
 start_game
@@ -60,20 +87,7 @@ xdotool windowsize "$GAME_WINDOW" 1600 1200
 resized_to 1600 1200 "2×"
 
 echo "== paused at 2×, then at 1×: the same frame, pixel-sharp at 2×"
-focus_elsewhere
-waited=0
-while clock_moves 1600 1200 1; do
-  waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "the game did not stand still"
-done
-twice=$(window_shot "$GAME_WINDOW" 1600 1200 0 0)
-xdotool windowsize "$GAME_WINDOW" 800 600
-wait_for 20 "the window is not 800 x 600" size_is 800x600
-once_scaled_is_twice() {
-  local once; once=$(window_shot "$GAME_WINDOW" 800 600 0 0)
-  convert "$once" -sample 200% "$once.2x.png"
-  same_picture "$once.2x.png" "$twice"
-}
-wait_for 10 "the window at 2× is not its frame at 1× scaled" once_scaled_is_twice
+paused_resized "resized to 2×" 2 1
 quit_with_z 10 "Z while paused"
 
 echo "== Z in fullscreen"
@@ -91,5 +105,12 @@ wait_for 20 "F11: the window is not $screen_w x $screen_h" size_is "${screen_w}x
 "$XCLOSE" "$GAME_WINDOW"
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "close in fullscreen: exit status $GAME_STATUS"
+
+echo "== SDL's window surface (no MIT-SHM): paused at 1×, then at 2×, the same frame"
+start_desktop -extension MIT-SHM
+start_game
+play_begun "$GAME_WINDOW"
+paused_resized "the window surface" 1 2
+quit_with_z 10 "Z while paused"
 
 echo "PASS"

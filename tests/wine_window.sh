@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows package under Wine in a private X server: it builds (package-windows.sh),
 # holds what a player needs, and quibbet.exe opens its window, draws the field and the
-# HUD's text without Direct3D on a display without a GPU, and ends with 0 on Z and on the
-# close box; a start-up failure is its -1.
+# HUD's text without Direct3D on a display without a GPU, goes fullscreen and back on F11
+# and Alt+Enter, shows the field in its box at another size, opens at 2× on a monitor of
+# 192 dpi, and ends with 0 on Z and on the close box; a start-up failure is its -1.
 # Usage: wine_window.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
 # go under WORK_DIR).
 PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
@@ -51,6 +52,11 @@ strings=$(wrestool --raw -x -t 16 "$GAME_DIR/quibbet.exe" | tr -d '\000')
 for field in FileVersion ProductVersion; do
   [[ "$strings" == *"$field$version"* ]] || fail "quibbet.exe's $field is not $version"
 done
+
+# DPI-aware, as its manifest says: Windows would otherwise stretch the window blurred (and
+# tell it 96 dpi); Wine does neither, so the manifest is checked here.
+manifest=$(wrestool --raw -x -t 24 "$GAME_DIR/quibbet.exe") || fail "quibbet.exe has no manifest"
+[[ "$manifest" == *"<dpiAwareness"*"PerMonitorV2"* ]] || fail "quibbet.exe is not DPI-aware: $manifest"
 
 # A 60 Hz display without a GPU driver, as a virtual machine's basic display adapter is.
 start_display xorg
@@ -112,6 +118,22 @@ gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
 quit_with_z 30 Z
 grep -q 'quibbet:' "$GAME_ERR" && fail "messages with every file present: $(cat "$GAME_ERR")"
 
+echo "== F11 and Alt+Enter: fullscreen at the screen's size and back; a resize"
+read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+start_game
+wait_drawn "$WORK/wine_sizing.png"
+for key in F11 alt+Return; do
+  press "$key"
+  resized_to "$screen_w" "$screen_h" "$key"
+  press "$key"
+  resized_to 800 600 "$key again"
+done
+xdotool windowsize "$GAME_WINDOW" 1000 700
+resized_to 1000 700 "resized"
+read -r bx by bw bh < <(box 1000 700)
+black "$(window_shot "$GAME_WINDOW" "$bx" 700 0 0)" || fail "resized: the bar left of the field is not black"
+quit_with_z 30 "Z after a resize"
+
 echo "== close box, with Wine's own sound (none here: the game runs on)"
 start_game SDL_AUDIODRIVER=
 wait_drawn "$WORK/wine_close.png"
@@ -126,5 +148,16 @@ status=0
 err=$(cd "$GAME_DIR" && SDL_VIDEODRIVER=dummy timeout 60 wine ./quibbet.exe 2>&1 >/dev/null) || status=$?
 [ "$status" = 255 ] || fail "no display: exit status $status"
 [[ "$err" == *"quibbet: cannot start: no display"* ]] || fail "no display: $err"
+
+echo "== a monitor of 192 dpi, with room for 2×: the window opens at 1600 x 1200"
+timeout 60 wineserver -k
+start_xvfb -screen 0 2000x1600x24  # Wine starts again on this display
+dpi_key='HKEY_CURRENT_CONFIG\Software\Fonts'  # where Wine keeps the monitor's DPI
+wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null || fail "cannot set Wine's DPI"
+on_exit eval "wine reg delete '$dpi_key' /v LogPixels /f >/dev/null 2>&1"  # the prefix back at 96 dpi
+start_game
+size_is 1600x1200 || fail "192 dpi: the window opened at $(xwininfo -id "$GAME_WINDOW" | awk '/Width:|Height:/ {printf "%s ", $2}')"
+resized_to 1600 1200 "192 dpi"
+quit_with_z 30 "Z at 2×"
 
 echo "PASS"

@@ -13,6 +13,9 @@ namespace {
 
 int width = 0, height = 0;  // the screen's
 Uint32 format = SDL_PIXELFORMAT_RGB888;
+// The window's own surface may be let go of between flips (the window was resized): only
+// the flip, having asked for it again, touches the back buffer; drawing calls go by the
+// screen's size and format.
 SDL_Surface* backBuffer = nullptr;
 bool ownBackBuffer = false;  // else it is the window's own surface
 bool clearPending = false;   // ClearScreen was called and its fill not yet recorded
@@ -37,14 +40,16 @@ bool UseWindowFrameOrOwnBuffer() {
   return ownBackBuffer;
 }
 
+SDL_Rect Screen() { return SDL_Rect{0, 0, width, height}; }
+
 bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 alpha = 0, r = 0, g = 0, b = 0;
-  return x <= 0 && y <= 0 && x + surface->w >= backBuffer->w && y + surface->h >= backBuffer->h &&
+  return x <= 0 && y <= 0 && x + surface->w >= width && y + surface->h >= height &&
          !SDL_HasColorKey(surface) && surface->format->Amask == 0 && SDL_GetSurfaceBlendMode(surface, &blend) == 0 &&
          blend == SDL_BLENDMODE_NONE && SDL_GetSurfaceAlphaMod(surface, &alpha) == 0 && alpha == 255 &&
          SDL_GetSurfaceColorMod(surface, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255 &&
-         surface->format->format == backBuffer->format->format;
+         surface->format->format == format;
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ Uint32 FrameFormat() { return format; }
 void FinishClear() {
   if (!clearPending) return;
   clearPending = false;
-  frame.push_back(Blit{nullptr, {}, 0, 0, false, 0, Whole(backBuffer)});
+  frame.push_back(Blit{nullptr, {}, 0, 0, false, 0, Screen()});
 }
 
 void SkipClearUnder(SDL_Surface* surface, int x, int y) {
@@ -90,7 +95,7 @@ void SkipClearUnder(SDL_Surface* surface, int x, int y) {
 void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted, Uint32 tint,
             const KeyedRuns* runs) {
   Blit blit{surface, source, x, y, tinted, tint, {}, runs};
-  SDL_Rect reach{x, y, source.w, source.h}, screen = Whole(backBuffer);
+  SDL_Rect reach{x, y, source.w, source.h}, screen = Screen();
   if (SDL_IntersectRect(&reach, &screen, &blit.area)) frame.push_back(blit);
 }
 

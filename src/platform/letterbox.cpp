@@ -128,3 +128,10 @@ void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int cou
     if (drawn) drawn->push_back(reach);
   }
 }
+
+int OpeningScale(double desktopScale, int fieldW, int fieldH, int usableW, int usableH) {
+  // (Below 2, or nonsense from the desktop, is 1; the screen bounds it anyway.)
+  int scale = desktopScale >= 2 && desktopScale < 64 ? static_cast<int>(desktopScale) : 1;
+  while (scale > 1 && (fieldW * scale > usableW || fieldH * scale > usableH)) --scale;
+  return scale;
+}

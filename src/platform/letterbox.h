@@ -1,7 +1,8 @@
 // The field's place in a window of another size: the largest box of the field's shape,
 // centred, with black bars around it. Pure functions on plain numbers and pixels, called by
-// the rooms that scale their frames (room_surface.cpp, room_renderer.cpp) and by the
-// pointer (window_pointer.cpp), on the game's thread; nothing blocks.
+// the rooms that scale their frames (room_surface.cpp, room_renderer.cpp), by the pointer
+// (window_pointer.cpp) and, for the window's first size, by window.cpp, on the game's
+// thread; nothing blocks.
 #pragma once
 
 #include <SDL.h>
@@ -34,3 +35,8 @@ SDL_Rect Reach(int fieldW, int fieldH, int windowW, int windowH, const SDL_Rect&
 // the box; with none (count 0), all of it and the bars around it. Appends the areas of `to`
 // that it drew to `drawn`, where given.
 void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int count, std::vector<SDL_Rect>* drawn);
+
+// How many times the field's size the window opens at: the desktop's scale (DesktopScale,
+// target.h) rounded down, or the largest whole multiple whose window fits the screen's usable
+// area (`usableW` x `usableH`) if that is smaller; never less than 1.
+int OpeningScale(double desktopScale, int fieldW, int fieldH, int usableW, int usableH);

@@ -5,6 +5,7 @@
 // texture is drawn into the field's box (letterbox.h), sharp or smoothed as the scale is.
 #include "letterbox.h"
 #include "room.h"
+#include "state.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ class Renderer final : public Room {
     renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window, &w, &h);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Settings().width,
+                                   Settings().height);
     }
     if (!texture_) {
       Close();

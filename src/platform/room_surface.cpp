@@ -14,6 +14,7 @@ bool WindowSurfaceRoom::Open(SDL_Window* window) {
 }
 
 void WindowSurfaceRoom::Close() {
+  kept_.reset();
   window_ = nullptr;
   copiedTo_ = nullptr;
 }
@@ -21,6 +22,7 @@ void WindowSurfaceRoom::Close() {
 void WindowSurfaceRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int count) {
   SDL_Surface* surface = Frame();
   if (!surface || count == 0) return;
+  kept_.reset();
   ownFrame_ = frame != surface;
   if (!ownFrame_) return Send(surface, changed, count);
   const std::vector<SDL_Rect>& sent = CopyIn(frame, surface, changed, count);
@@ -28,10 +30,13 @@ void WindowSurfaceRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int
 }
 
 // SDL's window surface is let go of when it is next asked for: a frame drawn straight into
-// it is gone, and the next one fills the window.
+// it is copied first (it is `last`, still alive), and shown again from the copy until the
+// next present.
 void WindowSurfaceRoom::Resized(SDL_Surface* last) {
   redraw_ = true;
-  if (last && ownFrame_) ShowWhole(last);
+  if (last && !ownFrame_ && !kept_) kept_.reset(SDL_DuplicateSurface(last));
+  if (kept_) ShowWhole(kept_.get());
+  else if (last && ownFrame_) ShowWhole(last);
 }
 
 void WindowSurfaceRoom::ShowWhole(SDL_Surface* frame) {

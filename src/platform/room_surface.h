@@ -5,6 +5,7 @@
 // kept and sent another way (linux/x11_room_shm.cpp, web/room_canvas.cpp). Calls as in room.h.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "room.h"
@@ -34,6 +35,9 @@ class WindowSurfaceRoom : public Room {
   // the window's areas to send.
   const std::vector<SDL_Rect>& CopyIn(SDL_Surface* frame, SDL_Surface* surface, const SDL_Rect* changed, int count);
 
+  // A frame drawn straight into SDL's surface, copied as the window was resized: SDL lets go
+  // of that surface when next asked for it, and a paused game sends no new frame.
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> kept_{nullptr, &SDL_FreeSurface};
   SDL_Surface* copiedTo_ = nullptr;  // the surface that a frame of the platform's own was last copied to
   bool redraw_ = false;              // the window was resized since: the next copy is whole
   bool ownFrame_ = false;            // the last present was of the platform's own frame

@@ -44,6 +44,13 @@ bool GpuDraws(SDL_Window* window);
 // ("" where none was). May wait for one round trip to the window system.
 std::string PreferVideoDriver();
 
+// The desktop's scale for `window`, as the desktop states it (1.5 for 144 dpi; 1 where it
+// says nothing), which the window's first size follows (OpeningScale, letterbox.h). Asked
+// once, as the window opens, before it is shown; nothing blocks (the desktop's settings
+// came with the connection). Where the room that will present cannot scale (Room::Scales),
+// the answer is 1.
+double DesktopScale(SDL_Window* window);
+
 // Keeps the chatter of system libraries (audio and display probing) off stderr while it
 // lives; our own messages carry the reason instead. The window backend holds one around
 // SDL_Init and opening the sound device. Nothing blocks.

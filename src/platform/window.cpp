@@ -4,10 +4,12 @@
 // (pacer.h); the pointer is read by window_pointer.h.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "backend.h"
+#include "letterbox.h"
 #include "pacer.h"
 #include "platform.h"
 #include "room.h"
@@ -50,8 +52,9 @@ class SdlWindow final : public Backend {
       SDL_Quit();
       return false;
     }
+    // Hidden until it has its first size, which follows the desktop's scale.
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.width, settings.height, 0);
+                               settings.width, settings.height, SDL_WINDOW_HIDDEN);
     if (!window_) {
       *reason = std::string("cannot open the window (") + SDL_GetError() + ")";
       SDL_Quit();
@@ -59,6 +62,8 @@ class SdlWindow final : public Backend {
     }
     width_ = settings.width;
     height_ = settings.height;
+    SizeToDesktop();
+    SDL_ShowWindow(window_);
     room_ = ChooseRoom(window_);  // shows the window black
     if (!room_) {
       *reason = "cannot present to the window";
@@ -67,15 +72,15 @@ class SdlWindow final : public Backend {
       return false;
     }
     // Where the room can scale the frame, the player may size the window; the game still
-    // draws at the window's first size.
+    // draws at the frame's size.
     if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
-    windowW_ = width_;
-    windowH_ = height_;
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
     lastFrame_ = nullptr;
     pacer_.Start(room_->PacesItself());
     EndWhenDisplayGoes(window_);
     WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
     pointer_.Open(window_, width_, height_, driver == "emscripten");
+    pointer_.Resize(windowW_, windowH_);
     focused_ = true;
     looked_ = false;
     minimized_ = false;
@@ -178,6 +183,20 @@ class SdlWindow final : public Backend {
  private:
   static bool TogglesFullscreen(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0);
+  }
+
+  // The frame's size times the desktop's whole scale, as far as the screen's usable area
+  // allows (OpeningScale), centred again. Below 2× the screen is not asked (a round trip
+  // on X11).
+  void SizeToDesktop() {
+    const double desktop = DesktopScale(window_);
+    SDL_Rect usable{};
+    if (desktop < 2 || SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) != 0)
+      return;
+    const int scale = OpeningScale(desktop, width_, height_, usable.w, usable.h);
+    if (scale == 1) return;
+    SDL_SetWindowSize(window_, width_ * scale, height_ * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 
   // At the desktop's size, without changing the display's mode; SDL brings back the

@@ -6,12 +6,16 @@
 // in rapid-hit mode. It stops when the window goes away and prints what it did.
 //
 // usage: playbot WINDOW-ID [--art DIR] [--shots DIR] [--rapid-limit SECONDS] [--timeout SECONDS]
+//                           [--scale N] [--hits N]
 //   --art DIR          where the game's art is (default ./tool)
 //   --shots DIR        write snapshots there as PPM files at moments of interest
 //   --rapid-limit S    stop clicking after S seconds of one rapid-hit mode, so that the
 //                      gauge drains and the round can end (every hit refills the gauge,
 //                      so a player who never misses stays in the mode for ever); default 10
 //   --timeout S        give up after S seconds (default 300)
+//   --scale N          the window is N times 800 x 600, the field pixel-sharp in it
+//                      (each of its pixels N x N of the window's): it is read and clicked so
+//   --hits N           stop after N hits rather than at the end of the round
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -100,7 +104,7 @@ int CountError(Display*, XErrorEvent*) {
 
 class Bot {
  public:
-  Bot(Display* display, Window window) : d_(display), w_(window) {}
+  Bot(Display* display, Window window, int scale) : d_(display), w_(window), scale_(scale) {}
 
   bool LoadArt(const std::string& dir) {
     Image holes, token, bar, banners, pointer;
@@ -129,12 +133,13 @@ class Bot {
     return true;
   }
 
-  // Plays until the window goes away or time runs out; false on a time-out.
-  bool Play(const std::string& shots, double rapidLimit, double timeout) {
+  // Plays until the window goes away, `hits` hits were made (0: any number) or time runs
+  // out; false on a time-out.
+  bool Play(const std::string& shots, double rapidLimit, double timeout, int hits) {
     shots_ = shots;
     start_ = Clock::now();
     XSetInputFocus(d_, w_, RevertToParent, CurrentTime);
-    while (Grab()) {
+    while ((hits == 0 || hits_ < hits) && Grab()) {
       if (Seconds() > timeout) {
         std::fprintf(stderr, "playbot: gave up after %.0f s\n", timeout);
         Release();
@@ -205,11 +210,12 @@ class Bot {
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
   static void Wait(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
 
-  // Copies the window's client area; false once the window is gone.
+  // Copies the window's client area (a field pixel in every scale_ x scale_); false once the
+  // window is gone.
   bool Grab() {
     Clock::time_point began = Clock::now();
     int errors = xErrors;
-    XImage* image = XGetImage(d_, w_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d_, w_, 0, 0, kWidth * scale_, kHeight * scale_, AllPlanes, ZPixmap);
     XSync(d_, False);
     if (!image || xErrors != errors) {
       if (image) XDestroyImage(image);
@@ -219,10 +225,11 @@ class Bot {
                  image->blue_mask == 0xFF;
     for (int y = 0; y < kHeight; ++y) {
       if (plain) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
-        for (int x = 0; x < kWidth; ++x) screen_.pixels[y * kWidth + x] = row[x] & 0xFFFFFF;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * scale_ * image->bytes_per_line);
+        for (int x = 0; x < kWidth; ++x) screen_.pixels[y * kWidth + x] = row[x * scale_] & 0xFFFFFF;
       } else {
-        for (int x = 0; x < kWidth; ++x) screen_.pixels[y * kWidth + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        for (int x = 0; x < kWidth; ++x)
+          screen_.pixels[y * kWidth + x] = XGetPixel(image, x * scale_, y * scale_) & 0xFFFFFF;
       }
     }
     XDestroyImage(image);
@@ -313,11 +320,11 @@ class Bot {
     return -1;
   }
 
-  // Root-window position of a client-area point.
+  // To a field pixel: the root-window position of its first window pixel.
   void MoveTo(int x, int y) {
     Window child;
     int rx = 0, ry = 0;
-    XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), x, y, &rx, &ry, &child);
+    XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), x * scale_, y * scale_, &rx, &ry, &child);
     XTestFakeMotionEvent(d_, -1, rx, ry, CurrentTime);
     XFlush(d_);
   }
@@ -456,6 +463,7 @@ class Bot {
 
   Display* d_;
   Window w_;
+  int scale_;
   Template frames_[kKinds], token_, anchorTemplate_, endBanner_, pointerUp_, pointerDown_;
   std::vector<Template::Point> anchors_;
   std::uint32_t barNormal_[kBarWidth][2] = {}, barRapid_[kBarWidth][2] = {};
@@ -482,17 +490,21 @@ class Bot {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: playbot WINDOW-ID [--art DIR] [--shots DIR] [--rapid-limit SECONDS] [--timeout SECONDS]\n");
+                 "usage: playbot WINDOW-ID [--art DIR] [--shots DIR] [--rapid-limit SECONDS] [--timeout SECONDS]"
+                 " [--scale N] [--hits N]\n");
     return 2;
   }
   std::string art = "tool", shots;
   double rapidLimit = 10, timeout = 300;
+  int scale = 1, hits = 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--art") art = argv[i + 1];
     else if (option == "--shots") shots = argv[i + 1];
     else if (option == "--rapid-limit") rapidLimit = std::atof(argv[i + 1]);
     else if (option == "--timeout") timeout = std::atof(argv[i + 1]);
+    else if (option == "--scale") scale = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--hits") hits = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr, "playbot: unknown option %s\n", option.c_str());
       return 2;
@@ -515,17 +527,18 @@ int main(int argc, char** argv) {
     XWindowAttributes attributes;
     int errors = xErrors;
     if (XGetWindowAttributes(display, window, &attributes) && xErrors == errors &&
-        attributes.map_state == IsViewable && attributes.width == kWidth && attributes.height == kHeight)
+        attributes.map_state == IsViewable && attributes.width == kWidth * scale && attributes.height == kHeight * scale)
       break;
     if (tries > 100) {
-      std::fprintf(stderr, "playbot: window %s is not an 800x600 window on screen\n", argv[1]);
+      std::fprintf(stderr, "playbot: window %s is not a %dx%d window on screen\n", argv[1], kWidth * scale,
+                   kHeight * scale);
       return 1;
     }
     std::this_thread::sleep_for(milliseconds(50));
   }
-  Bot bot(display, window);
+  Bot bot(display, window, scale);
   if (!bot.LoadArt(art)) return 1;
-  bool finished = bot.Play(shots, rapidLimit, timeout);
+  bool finished = bot.Play(shots, rapidLimit, timeout, hits);
   bot.Report();
   XCloseDisplay(display);
   return finished ? 0 : 1;

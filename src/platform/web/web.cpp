@@ -20,6 +20,9 @@ bool GpuDraws(SDL_Window*) { return false; }
 
 std::string PreferVideoDriver() { return ""; }  // SDL has one driver here
 
+// The page fits the canvas to itself.
+double DesktopScale(SDL_Window*) { return 1; }
+
 // The glyphs rendered at build time (glyph_atlas.h), in the page's files (quibbet.data) at
 // QUIBBET_WEB_ATLAS (CMakeLists.txt beside this file).
 namespace {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// (SDL_syswm.h after windows.h, whose HWND it uses.)
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,27 @@ bool GpuDraws(SDL_Window*) {
 }
 
 std::string PreferVideoDriver() { return ""; }  // SDL has one driver that matters here
+
+// The DPI of the window's monitor over 96. The program is DPI-aware (its manifest,
+// windows/quibbet.manifest), so Windows leaves the window's pixels to it rather than
+// stretching them blurred. GetDpiForWindow is Windows 10's; before it, the system's DPI.
+double DesktopScale(SDL_Window* window) {
+  UINT dpi = 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  const auto getDpi = reinterpret_cast<GetDpiForWindowCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpi && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
+    dpi = getDpi(info.info.win.window);
+  if (dpi == 0) {
+    if (HDC screen = GetDC(nullptr)) {
+      dpi = GetDeviceCaps(screen, LOGPIXELSX);
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  return dpi > 0 ? dpi / 96.0 : 1;
+}
 
 StderrSilenced::StderrSilenced() {
   std::fflush(stderr);
