@@ -225,16 +225,21 @@ licences() {
 }
 
 # ---------------------------------------------------------------- the libraries' options
-# What both targets build: the same three libraries, trimmed the same way.
+# The Windows build's FreeType and SDL2_ttf (the web draws glyphs rendered at build time).
 FREETYPE_OPTS=(--with-zlib=no --with-bzip2=no --with-png=no --with-harfbuzz=no --with-brotli=no)
 TTF_OPTS=(--disable-harfbuzz --disable-freetype-builtin --disable-harfbuzz-builtin)
 
 # Debian's SDL2_ttf tarball has no generated configure.
 autoreconf_ttf() { autoreconf -fi; }
 
-# The licence files each library ships, for licences().
-licences_all() {
-  licences freetype LICENSE.TXT docs/FTL.TXT
-  licences libsdl2 LICENSE.txt
-  licences libsdl2-ttf LICENSE.txt
+# licences_of PKG...: licences() of each library, with the licence files it ships.
+licences_of() {
+  local pkg
+  for pkg in "$@"; do
+    case $pkg in
+      freetype) licences freetype LICENSE.TXT docs/FTL.TXT ;;
+      libsdl2 | libsdl2-ttf) licences "$pkg" LICENSE.txt ;;
+      *) log "no licence files known for $pkg"; exit 1 ;;
+    esac
+  done
 }

@@ -40,6 +40,6 @@ build_sdl2() {
 
 prepare_apt
 build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB" build_sdl2
-licences_all
+licences_of libsdl2
 
 log "done: $PREFIX"

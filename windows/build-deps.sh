@@ -52,7 +52,7 @@ prepare_apt
 build freetype "${FREETYPE_OPTS[*]}" build_freetype
 build libsdl2 "${SDL2_OPTS[*]}" build_sdl2
 build libsdl2-ttf "${TTF_OPTS[*]}" build_ttf libsdl2 freetype
-licences_all
+licences_of freetype libsdl2 libsdl2-ttf
 
 log "done: $PREFIX"
 log "link line: $(pkg-config --static --libs sdl2 SDL2_ttf)"
