@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the web and writes the site: build/web/site/ holding index.html,
-# quibbet.js, quibbet.wasm, quibbet.data (the pictures, the sound and the glyphs), the title
-# card's pictures and font (PNG and unifont_jp.otf: the page shows them before the program
-# is there), the app's manifest.webmanifest and icons/, sw.js (the offline copy) and licenses/. Serving that
-# folder from any static host is all it takes to play, and to install it as an app.
+# quibbet.js, quibbet.wasm, quibbet.data (the sound and the glyphs), the pictures (WebP: the
+# page decodes them for the program, and shows the title card's before the program is
+# there), the card's font (unifont_jp.otf), the app's manifest.webmanifest and icons/,
+# sw.js (the offline copy) and licenses/. Serving that folder from any static host is all
+# it takes to play, and to install it as an app.
 # Run as root on Debian 12 (it installs the tools it lacks). The first run builds the
 # libraries from Debian's sources (web/build-deps.sh, a quarter of an hour on two cores);
 # later runs take seconds.

@@ -4,6 +4,7 @@
 #   cmake -P cmake/AssetFiles.cmake: prints the names, one a line (for the scripts)
 #   cmake -DSLOT=kBannerSheet -P cmake/AssetFiles.cmake: prints that slot's name
 #   cmake -DWEB_CARD=ON -P cmake/AssetFiles.cmake: prints the web card's pictures (below)
+#   cmake -DWEB_PICTURES=ON -P cmake/AssetFiles.cmake: prints every picture, the card's first
 set(QUIBBET_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/../src/shell/assets.h)
 cmake_path(NORMAL_PATH QUIBBET_ASSET_LIST)
 
@@ -25,8 +26,7 @@ function(quibbet_asset_rows names slots)
 endfunction()
 
 # The web page's title card shows these pictures, background first, before the program is
-# there: the page fetches them itself (web/stamp-site.sh puts them beside it as PNG) and
-# hands them to the program, whose data file leaves them out.
+# there.
 set(QUIBBET_WEB_CARD_SLOTS kBackground kLegend)
 
 # Sets `var` to the files of QUIBBET_WEB_CARD_SLOTS, in that order.
@@ -41,6 +41,17 @@ function(quibbet_web_card_files var)
   set(${var} ${card} PARENT_SCOPE)
 endfunction()
 
+# Sets `var` to every picture, the card's first. The web page fetches them itself as
+# lossless WebP (web/stamp-site.sh puts them beside it), a quarter smaller than the BMP
+# gzipped, and hands them to the program as the BMP of tool/; its data file leaves them out.
+function(quibbet_web_picture_files var)
+  quibbet_web_card_files(card)
+  quibbet_asset_rows(names slots)
+  list(FILTER names INCLUDE REGEX "\\.bmp$")
+  list(REMOVE_ITEM names ${card})
+  set(${var} ${card} ${names} PARENT_SCOPE)
+endfunction()
+
 function(quibbet_asset_files var)
   quibbet_asset_rows(names slots)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUIBBET_ASSET_LIST})  # a new row configures anew
@@ -51,6 +62,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   quibbet_asset_rows(names slots)
   if(WEB_CARD)
     quibbet_web_card_files(names)
+  elseif(WEB_PICTURES)
+    quibbet_web_picture_files(names)
   elseif(DEFINED SLOT)
     list(FIND slots "${SLOT}" at)
     if(at LESS 0)
