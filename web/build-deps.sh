@@ -22,7 +22,7 @@ TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
 export EM_PKG_CONFIG_PATH=$PKG_CONFIG_LIBDIR
 export SDL2_CONFIG=$PREFIX/bin/sdl2-config
 
-CFLAGS_WEB="-O2"
+CFLAGS_WEB="-Oz"
 COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared --enable-static)
 
 # The web has one thread; SDL's assembly and CPU probing have nothing to find there. The game
@@ -32,14 +32,18 @@ COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-
 SDL2_OPTS=(--disable-assembly --disable-threads --disable-cpuinfo --disable-joystick --disable-haptic
   --disable-hidapi --disable-sensor --disable-power --disable-locale --disable-misc --disable-render
   --disable-video-opengles)
+# Nor its blitters for alpha blending, modulation and scaling, or for YUV and RGB565: the
+# game's blits are plain copies, run-length colour keys, 8-bit glyphs and, for tinted text,
+# SDL's generic blitter, which is what it takes wherever no special one fits.
+SDL2_CFLAGS=(-DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_YUV=0)
 build_sdl2() {
-  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}" CFLAGS="$CFLAGS_WEB"
+  emconfigure ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}" CFLAGS="$CFLAGS_WEB ${SDL2_CFLAGS[*]}"
   emmake make -j"$JOBS"
   emmake make install
 }
 
 prepare_apt
-build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB" build_sdl2
+build libsdl2 "${SDL2_OPTS[*]} $CFLAGS_WEB ${SDL2_CFLAGS[*]}" build_sdl2
 licences_of libsdl2
 
 log "done: $PREFIX"
