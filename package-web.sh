@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the web and writes the site: build/web/site/ holding index.html,
-# quibbet.js, quibbet.wasm, quibbet.data (the sound and the glyphs), the pictures (WebP: the
-# page decodes them for the program, and shows the title card's before the program is
-# there), the card's font (unifont_jp.otf), the app's manifest.webmanifest and icons/,
+# quibbet.js, quibbet.wasm, quibbet.data (the glyphs), the pictures and the sound (WebP and
+# FLAC: the page decodes them for the program, and shows the title card's pictures before
+# the program is there), the card's font (unifont_jp.otf), the app's manifest.webmanifest and icons/,
 # sw.js (the offline copy) and licenses/. Serving that folder from any static host is all
 # it takes to play, and to install it as an app.
 # Run as root on Debian 12 (it installs the tools it lacks). The first run builds the

@@ -41,7 +41,7 @@ function pack(dir, packed = new Map()) {
 // Serves the site gzipped; with `network.off` it cuts every connection.
 function serve(packed, network) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp'};
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp', '.flac': 'audio/flac'};
   const server = http.createServer((request, response) => {
     if (network.off) return request.socket.destroy();
     const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');

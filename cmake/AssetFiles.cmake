@@ -5,6 +5,7 @@
 #   cmake -DSLOT=kBannerSheet -P cmake/AssetFiles.cmake: prints that slot's name
 #   cmake -DWEB_CARD=ON -P cmake/AssetFiles.cmake: prints the web card's pictures (below)
 #   cmake -DWEB_PICTURES=ON -P cmake/AssetFiles.cmake: prints every picture, the card's first
+#   cmake -DWEB_SOUNDS=ON -P cmake/AssetFiles.cmake: prints every sound
 set(QUIBBET_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/../src/shell/assets.h)
 cmake_path(NORMAL_PATH QUIBBET_ASSET_LIST)
 
@@ -52,6 +53,14 @@ function(quibbet_web_picture_files var)
   set(${var} ${card} ${names} PARENT_SCOPE)
 endfunction()
 
+# Sets `var` to every sound. The web page fetches them itself as FLAC (lossless, a fifth of
+# the WAV gzipped) and hands them to the program as the WAV of tool/, as it does the pictures.
+function(quibbet_web_sound_files var)
+  quibbet_asset_rows(names slots)
+  list(FILTER names INCLUDE REGEX "\\.wav$")
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
+
 function(quibbet_asset_files var)
   quibbet_asset_rows(names slots)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUIBBET_ASSET_LIST})  # a new row configures anew
@@ -64,6 +73,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     quibbet_web_card_files(names)
   elseif(WEB_PICTURES)
     quibbet_web_picture_files(names)
+  elseif(WEB_SOUNDS)
+    quibbet_web_sound_files(names)
   elseif(DEFINED SLOT)
     list(FIND slots "${SLOT}" at)
     if(at LESS 0)

@@ -22,7 +22,7 @@ TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
 export EM_PKG_CONFIG_PATH=$PKG_CONFIG_LIBDIR
 export SDL2_CONFIG=$PREFIX/bin/sdl2-config
 
-CFLAGS_WEB="-Oz"
+CFLAGS_WEB="-Oz"  # every byte is on a phone's first visit; what SDL does each frame is copies and fills
 COMMON_CONFIGURE=(--host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared --enable-static)
 
 # The web has one thread; SDL's assembly and CPU probing have nothing to find there. The game

@@ -83,7 +83,7 @@ function holes(frame) {
 // asked for goes to `served.asked`.
 function serve(served) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp', '.txt': 'text/plain; charset=utf-8'};
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp', '.flac': 'audio/flac', '.txt': 'text/plain; charset=utf-8'};
   served.asked = [];
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/\/$/, '/index.html');
@@ -516,10 +516,11 @@ async function heldBack(page, url) {
   await stateIs(page, 'playing', 10000);
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
-  // Every picture, decoded by the browser from the site's WebP, byte for byte as tool/ holds it.
-  const pictures = fs.readdirSync(art).filter(name => name.endsWith('.bmp'));
-  assert.ok(pictures.includes(FILES.holes) && pictures.includes(FILES.background), `the art in ${art}: ${pictures}`);
-  for (const name of pictures) {
+  // Every picture and sound, decoded by the browser from the site's WebP and FLAC, byte for
+  // byte as tool/ holds it.
+  const names = fs.readdirSync(art).filter(name => /\.(bmp|wav)$/.test(name));
+  assert.ok(names.includes(FILES.holes) && names.some(name => name.endsWith('.wav')), `the art in ${art}: ${names}`);
+  for (const name of names) {
     const handed = await page.evaluate(name => Array.from(window.quibbet.FS.readFile(`/tool/${name}`)), name);
     assert.ok(Buffer.from(handed).equals(fs.readFileSync(path.join(art, name))), `the program reads ${name} as tool/ holds it`);
   }
