@@ -150,16 +150,19 @@ async function slowFirstVisit(browser, server) {
                                  origin: performance.timeOrigin}));
   };
   try {
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    // Not waiting for the load event, which comes once the program's files are in: the tap
+    // goes as soon as the card shows.
+    const shown = {waitUntil: 'domcontentloaded'};
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, shown);
     const first = await tapToFrame();
     const frameAt = (first.origin + first.frame) / 1000 - clockOffset;
     const bytes = finished.filter(event => event.timestamp <= frameAt).reduce((sum, event) => sum + event.encodedDataLength, 0);
     // The offline copy, fetched meanwhile (still on slow 4G), then the later visits.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000, polling: 200});
-    await page.reload();
+    await page.reload(shown);
     const later = await tapToFrame();
     await cdp.send('Network.emulateNetworkConditions', {...SLOW_4G, offline: true});
-    await page.reload();
+    await page.reload(shown);
     const offline = await tapToFrame();
 
     const rows = [
@@ -192,7 +195,7 @@ async function measure(browser, server, visit) {
     await cdp.send('Network.enable');
     cdp.on('Network.loadingFinished', event => { transferred += event.encodedDataLength; });
 
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, {waitUntil: 'domcontentloaded'});  // clicked once the card shows
     await page.waitForFunction(() => window.cardAt !== undefined, {polling: 50});
     await page.mouse.click(960, 540);
     // The window's black start is frame 0; the game's own first frame follows.
