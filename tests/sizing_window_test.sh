@@ -3,9 +3,9 @@
 # the desktop's whole scale (Xft.dpi) as far as the screen allows, and a click on a
 # target's scaled place scores it; F11 and Alt+Enter toggle fullscreen at the screen's size
 # and back, the window takes other sizes, the field is shown in the largest 4:3 box with
-# black bars (pixel-sharp at 2×), a paused game shows its frame again after a resize (through
-# shared memory, and through SDL's window surface where the server has no MIT-SHM), and Z
-# and the close box work in fullscreen.
+# black bars (pixel-sharp at 2×), a paused game shows its frame again once uncovered and
+# after a resize (through shared memory, and through SDL's window surface where the server
+# has no MIT-SHM), and Z and the close box work in fullscreen.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
 source "$(dirname "$0")/display_lib.sh"
 screen_w=2000 screen_h=1600
@@ -19,6 +19,19 @@ start_desktop() {
 }
 start_desktop
 
+# uncovered WHAT W H SHOT: another window (which takes no focus) covers part of the paused
+# game's, W x H, and goes away: the game draws the uncovered part again, as SHOT shows it.
+uncovered() {
+  local cover
+  xmessage -xrm '*input: false' -geometry 900x700+500+400 -buttons '' cover >/dev/null 2>&1 &
+  cover=$!
+  stop_on_exit "$cover"
+  covered() { ! same_picture "$(window_shot "$GAME_WINDOW" "$2" "$3" 0 0)" "$4"; }
+  wait_for 10 "$1: the other window does not cover the game's" covered "$@"
+  kill "$cover"
+  drawn_again() { same_picture "$(window_shot "$GAME_WINDOW" "$2" "$3" 0 0)" "$4"; }
+  wait_for 10 "$1: the game did not draw its uncovered window again" drawn_again "$@"
+}
 # paused_resized WHAT FROM TO: the game, paused in a window of FROM times 800 x 600 (1 or
 # 2), shows the same frame once the window is TO times, pixel-sharp at 2×.
 paused_resized() {
@@ -28,6 +41,7 @@ paused_resized() {
     waited=$((waited + 1)); [ "$waited" -lt 20 ] || fail "$1: the game did not stand still"
   done
   before=$(window_shot "$GAME_WINDOW" $((800 * $2)) $((600 * $2)) 0 0)
+  uncovered "$1" $((800 * $2)) $((600 * $2)) "$before"
   xdotool windowmove --sync "$GAME_WINDOW" 0 0
   xdotool windowsize "$GAME_WINDOW" $((800 * $3)) $((600 * $3))
   wait_for 20 "$1: the window is not $((800 * $3)) x $((600 * $3))" size_is $((800 * $3))x$((600 * $3))

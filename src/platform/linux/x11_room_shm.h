@@ -4,8 +4,13 @@
 // opens where the window is not on X11, or the display is remote or has no MIT-SHM. Should
 // the server stop reading frames, the shared frame closes and the room goes on as SDL's
 // window surface. A resize opens a frame of the new size; the old one stays until the next
-// present, since the platform may still be drawing into it. Calls as in room.h.
+// present, since the platform may still be drawing into it. A window bigger than an
+// 800 x 600 frame has only a strip (x11_shm_frame.h): there the platform draws into a frame
+// of its own, and the changed areas, or after a resize or an expose the whole window, are
+// scaled into the strip piece by piece. Calls as in room.h.
 #pragma once
+
+#include <vector>
 
 #include "../room_surface.h"
 #include "x11_shm_frame.h"
@@ -14,7 +19,8 @@ class SharedMemoryRoom : public WindowSurfaceRoom {
  public:
   bool Open(SDL_Window* window) override;  // black from the start
   void Close() override;
-  SDL_Surface* Frame() override { return shm().Frame() ? shm().Frame() : WindowSurfaceRoom::Frame(); }
+  // Nothing where there is only a strip: SDL's window surface would be a window-sized copy.
+  SDL_Surface* Frame() override { return shm().IsOpen() ? shm().Frame() : WindowSurfaceRoom::Frame(); }
   void WaitUntilWritable() override { shm().WaitUntilWritable(); }
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override;
   void Reshow() override;
@@ -24,7 +30,15 @@ class SharedMemoryRoom : public WindowSurfaceRoom {
   void Send(SDL_Surface* surface, const SDL_Rect* changed, int count) override;
   ShmFrame& shm() { return frames_[current_]; }
   ShmFrame& retired() { return frames_[1 - current_]; }
+  bool Strip() { return shm().IsOpen() && !shm().Frame(); }
+  // Through the strip: the `count` changed areas of `frame` (the platform's own), or with
+  // `whole`, the whole window with its bars (black where there is no frame yet).
+  void PaintScaled(SDL_Surface* frame, const SDL_Rect* changed, int count, bool whole);
+  // The whole window through the strip, or through SDL's window surface should that fail.
+  void PaintWhole(SDL_Surface* frame);
 
   ShmFrame frames_[2];  // the one shown and, after a resize, the one before it
   int current_ = 0;
+  SDL_Surface* shown_ = nullptr;  // the frame last shown through the strip, alive until the next present
+  std::vector<SDL_Rect> areas_;   // PaintScaled's, in the window
 };

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +22,10 @@ struct ShmFrame::State {
   xcb_shm_seg_t segment = 0;
   std::uint8_t depth = 0;
   void* memory = nullptr;
-  SDL_Surface* surface = nullptr;
+  int width = 0, height = 0;  // the window's
+  std::size_t bytes = 0;      // of the segment
+  std::size_t used = 0;       // bytes of the strip that puts not yet read take
+  SDL_Surface* surface = nullptr;  // the window's frame, where it fits
   bool marked = false;     // puts were sent that the server may not have read yet
   unsigned readMark = 0;   // a request sent after them: its reply says the server read them
   std::vector<unsigned> puts;  // those puts: an error answering one comes back to us
@@ -32,6 +36,13 @@ namespace {
 // How long the X server may take to answer before we stop waiting for it: far beyond a
 // frame, even on a loaded machine; a server that takes longer is stopped or stuck.
 constexpr Uint64 kAnswerMs = 2000;
+
+// A window of up to this many bytes has a frame of its own size: an 800 x 600 one, which the
+// platform draws straight into, fits. A bigger window is sent through a strip of
+// kStripBytes, a few round trips for a whole window (a resize, an expose) and none while
+// playing, where the changed areas are small.
+constexpr std::size_t kWholeBytes = 2 << 20;
+constexpr std::size_t kStripBytes = 1 << 20;
 
 // Waits until the reply to request `sequence` is in or `deadline` (SDL_GetTicks64) passes.
 // The reply (free() it), or nullptr when the request failed, the connection did, or time
@@ -142,7 +153,12 @@ bool ShmFrame::Open(SDL_Window* window) {
   if (!shm || !shm->present || !Rgb888(xcb_get_setup(c), visual, s->depth)) return false;
 
   const int pitch = width * 4;
-  int shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(pitch) * height, IPC_CREAT | 0600);
+  s->width = width;
+  s->height = height;
+  const std::size_t whole = static_cast<std::size_t>(pitch) * height;
+  const bool strip = whole > kWholeBytes;
+  s->bytes = strip ? kStripBytes : whole;
+  int shmid = shmget(IPC_PRIVATE, s->bytes, IPC_CREAT | 0600);
   if (shmid < 0) return false;
   s->memory = shmat(shmid, nullptr, 0);
   shmctl(shmid, IPC_RMID, nullptr);  // goes once both sides let go
@@ -155,9 +171,9 @@ bool ShmFrame::Open(SDL_Window* window) {
   s->gc = xcb_generate_id(c);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, s->gc, s->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
+  if (!strip) s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
   s_ = std::move(s);
-  if (!s_->surface) {
+  if (!strip && !s_->surface) {
     Close();
     return false;
   }
@@ -179,6 +195,8 @@ void ShmFrame::Close() {
   s_.reset();
 }
 
+int ShmFrame::Width() const { return s_ ? s_->width : 0; }
+int ShmFrame::Height() const { return s_ ? s_->height : 0; }
 SDL_Surface* ShmFrame::Frame() const { return s_ ? s_->surface : nullptr; }
 
 void ShmFrame::WaitUntilWritable() {
@@ -196,6 +214,7 @@ void ShmFrame::WaitUntilWritable() {
       std::free(error);
     }
     s.puts.clear();
+    s.used = 0;
     if (!refused) return;
     std::fprintf(stderr, "quibbet: warning: the X server refused a shared-memory frame (X error %d); presenting through SDL\n",
                  refused);
@@ -210,7 +229,7 @@ void ShmFrame::WaitUntilWritable() {
 }
 
 void ShmFrame::Put(const SDL_Rect* areas, int count) {
-  if (!s_) return;
+  if (!s_ || !s_->surface) return;
   State& s = *s_;
   SDL_Rect whole{0, 0, s.surface->w, s.surface->h};
   bool sent = false;
@@ -222,8 +241,48 @@ void ShmFrame::Put(const SDL_Rect* areas, int count) {
                          .sequence);
     sent = true;
   }
-  if (!sent) return;
-  if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for those puts too
+  if (sent) MarkSent();
+}
+
+void ShmFrame::MarkSent() {
+  State& s = *s_;
+  if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for the puts before too
   s.readMark = Mark(s.connection);
   s.marked = true;
+}
+
+// Each area in bands of whole rows, packed one after another into the strip; a band's put
+// says where in the segment it starts.
+void ShmFrame::Paint(const SDL_Rect* areas, int count, const std::function<void(SDL_Surface*, const SDL_Rect&)>& draw) {
+  if (!s_) return;
+  const SDL_Rect whole{0, 0, s_->width, s_->height};
+  bool sent = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+    for (int y = area.y; y < area.y + area.h;) {
+      if (s_->bytes - s_->used < rowBytes) {  // full: wait until the server has read it
+        MarkSent();
+        WaitUntilWritable();
+        if (!s_) return;
+        sent = false;
+      }
+      State& s = *s_;
+      const int rows = static_cast<int>(std::min<std::size_t>((s.bytes - s.used) / rowBytes, area.y + area.h - y));
+      SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(s.memory) + s.used, area.w, rows, 32,
+                                                              static_cast<int>(rowBytes), SDL_PIXELFORMAT_RGB888);
+      if (!piece) break;  // (no memory for its few bytes)
+      draw(piece, SDL_Rect{area.x, y, area.w, rows});
+      SDL_FreeSurface(piece);
+      s.puts.push_back(xcb_shm_put_image_checked(s.connection, s.window, s.gc, area.w, rows, 0, 0, area.w, rows, area.x, y,
+                                                 s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment,
+                                                 static_cast<std::uint32_t>(s.used))
+                           .sequence);
+      s.used += rowBytes * rows;
+      y += rows;
+      sent = true;
+    }
+  }
+  if (sent) MarkSent();
 }
