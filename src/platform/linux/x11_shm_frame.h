@@ -11,12 +11,12 @@
 // The shared-memory room (x11_room_shm.cpp) makes every call, on the game's thread: Open once
 // the window exists; each frame WaitUntilWritable before anything is drawn into Frame(),
 // then Put with the areas that changed (or Paint); Close before the window goes.
-// Only Open, WaitUntilWritable and Paint (once the strip is full) wait for the server: Open for its answers about the
-// window and the memory, WaitUntilWritable until it has read the last put, which by the
-// next frame it almost always has. Both give up after two seconds: a server that has not
-// answered by then (stopped, stuck) leaves the frame closed, and the room presents through
-// SDL's window surface instead, as does a server that answers a put with an error (it lost
-// the segment). Nothing here touches the process-wide X error handler: the requests that
+// Only Open, WaitUntilWritable and Paint (once the strip is full) wait for the server: Open
+// for its answers about the window and the memory, WaitUntilWritable until it has read the
+// last put, which by the next frame it almost always has. Each gives up after two seconds:
+// a server that has not answered by then (stopped, stuck) leaves the frame closed, and the
+// room presents through SDL's window surface instead, as does a server that answers a put
+// with an error (it lost the segment). Nothing here touches the process-wide X error handler: the requests that
 // may fail (the attach, on a remote display; the puts) have their errors come back to us.
 #pragma once
 
