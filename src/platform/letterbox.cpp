@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -10,10 +11,10 @@ namespace {
 int FloorDiv(std::int64_t a, std::int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 int CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// The source position of the centre of window pixel `d` along one axis, in 1/65536 of a
+// The source position of the centre of the box's pixel `d` along one axis, in 1/65536 of a
 // field pixel, clamped to the field.
-std::int64_t Source16(int d, int boxStart, int boxSize, int fieldSize) {
-  std::int64_t s = ((2 * std::int64_t{d - boxStart} + 1) * fieldSize * 65536) / (2 * std::int64_t{boxSize}) - 32768;
+std::int64_t Source16(int d, int boxSize, int fieldSize) {
+  std::int64_t s = ((2 * std::int64_t{d} + 1) * fieldSize * 65536) / (2 * std::int64_t{boxSize}) - 32768;
   return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * 65536);
 }
 
@@ -27,6 +28,32 @@ Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..65536, per byte
   const std::uint64_t low = blend2(spread(a), spread(b)), high = blend2(spread(a >> 16), spread(b >> 16));
   return static_cast<Uint32>(low | low >> 24 | high << 16 | high >> 8);
 }
+
+// Where the window pixels along one axis of the box take their field pixels from: the first
+// of the two (the second is the next, within the field) and, when smoothing, how far towards
+// the second.
+struct Axis {
+  std::vector<int> from;
+  std::vector<std::uint32_t> t;
+  int boxSize = -1, fieldSize = -1;
+  bool sharp = false;
+
+  void Fit(int box, int field, bool sharpScale) {
+    if (box == boxSize && field == fieldSize && sharpScale == sharp) return;
+    boxSize = box, fieldSize = field, sharp = sharpScale;
+    from.resize(std::size_t(box));
+    t.assign(std::size_t(box), 0);
+    for (int d = 0; d < box; ++d) {
+      if (sharp) {
+        from[d] = static_cast<int>(std::int64_t{d} * field / box);
+        continue;
+      }
+      const std::int64_t s = Source16(d, box, field);
+      from[d] = static_cast<int>(s >> 16);
+      t[d] = static_cast<std::uint32_t>(s & 0xFFFF);
+    }
+  }
+};
 
 }  // namespace
 
@@ -56,43 +83,69 @@ SDL_Point ToField(const SDL_Rect& box, int fieldW, int fieldH, int x, int y) {
 }
 
 void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, const SDL_Rect& area) {
+  if (area.w <= 0 || area.h <= 0) return;
   const int fw = from->w, fh = from->h;
-  auto row = [](const SDL_Surface* s, int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::int64_t{y} * s->pitch);
-  };
   const bool sharp = SharpScale(box, fw, fh);
-  // Each column's source, worked out once for all the rows.
-  struct Column {
-    int x0, x1;
-    std::uint32_t t;
+  // A window keeps its size for many frames and the strip's bands share the box's size:
+  // each axis's sources are worked out once for a size, by the box's own coordinates.
+  thread_local Axis columns, rows;
+  columns.Fit(box.w, fw, sharp);
+  rows.Fit(box.h, fh, sharp);
+  const int* fromX = columns.from.data() + (area.x - box.x);
+  const std::uint32_t* tx = columns.t.data() + (area.x - box.x);
+  auto fieldRow = [from](int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + std::int64_t{y} * from->pitch);
   };
-  std::vector<Column> columns(static_cast<std::size_t>(std::max(area.w, 0)));
-  for (int i = 0; i < area.w; ++i) {
-    const int dx = area.x + i;
-    if (sharp) {
-      columns[i].x0 = FloorDiv(std::int64_t{dx - box.x} * fw, box.w);
-      continue;
+  auto windowRow = [to, &area](int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + std::int64_t{y} * to->pitch) + area.x;
+  };
+  if (sharp) {
+    int last = -1;
+    for (int dy = area.y; dy < area.y + area.h; ++dy) {
+      Uint32* out = windowRow(dy);
+      const int y = rows.from[dy - box.y];
+      if (y == last) {
+        std::memcpy(out, windowRow(dy - 1), std::size_t(area.w) * 4);
+        continue;
+      }
+      const Uint32* in = fieldRow(y);
+      for (int i = 0; i < area.w; ++i) out[i] = in[fromX[i]];
+      last = y;
     }
-    const std::int64_t sx = Source16(dx, box.x, box.w, fw);
-    columns[i].x0 = static_cast<int>(sx >> 16);
-    columns[i].x1 = std::min(columns[i].x0 + 1, fw - 1);
-    columns[i].t = static_cast<std::uint32_t>(sx & 0xFFFF);
+    return;
   }
+  // A field row blended across is used by two or three window rows in turn: each is blended
+  // once, into one of two rows kept while the window rows go down.
+  thread_local std::vector<Uint32> across[2];
+  int acrossY[2] = {-1, -1};
+  auto blendAcross = [&](int slot, int y) {
+    across[slot].resize(std::size_t(area.w));
+    const Uint32* in = fieldRow(y);
+    Uint32* out = across[slot].data();
+    for (int i = 0; i < area.w; ++i) {
+      const int x0 = fromX[i];
+      out[i] = Blend(in[x0], in[std::min(x0 + 1, fw - 1)], tx[i]);
+    }
+    acrossY[slot] = y;
+  };
+  auto rowAcross = [&](int y) -> const Uint32* {
+    for (int slot = 0; slot < 2; ++slot)
+      if (acrossY[slot] == y) return across[slot].data();
+    const int slot = acrossY[0] < acrossY[1] ? 0 : 1;  // rows go down: the upper one is done with
+    blendAcross(slot, y);
+    return across[slot].data();
+  };
   for (int dy = area.y; dy < area.y + area.h; ++dy) {
-    Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + std::int64_t{dy} * to->pitch) + area.x;
-    if (sharp) {
-      const Uint32* in = row(from, FloorDiv(std::int64_t{dy - box.y} * fh, box.h));
-      for (int i = 0; i < area.w; ++i) out[i] = in[columns[i].x0];
+    const int y0 = rows.from[dy - box.y], y1 = std::min(y0 + 1, fh - 1);
+    const std::uint32_t ty = rows.t[dy - box.y];
+    Uint32* out = windowRow(dy);
+    const Uint32* top = rowAcross(y0);
+    if (ty == 0) {
+      std::memcpy(out, top, std::size_t(area.w) * 4);
       continue;
     }
-    const std::int64_t sy = Source16(dy, box.y, box.h, fh);
-    const int y0 = static_cast<int>(sy >> 16), y1 = std::min(y0 + 1, fh - 1);
-    const auto ty = static_cast<std::uint32_t>(sy & 0xFFFF);
-    const Uint32 *top = row(from, y0), *bottom = row(from, y1);
-    for (int i = 0; i < area.w; ++i) {
-      const Column& c = columns[i];
-      out[i] = Blend(Blend(top[c.x0], top[c.x1], c.t), Blend(bottom[c.x0], bottom[c.x1], c.t), ty);
-    }
+    const Uint32* bottom = rowAcross(y1);
+    for (int i = 0; i < area.w; ++i) out[i] = Blend(top[i], bottom[i], ty);
   }
 }
 
