@@ -2,7 +2,7 @@
 # The window's size under a window manager (openbox) on a private Xvfb: the window opens at
 # the desktop's whole scale (Xft.dpi) as far as the screen allows, and a click on a
 # target's scaled place scores it; F11 and Alt+Enter toggle fullscreen at the screen's size
-# and back, the window takes other sizes, the field is shown in the largest 4:3 box with
+# and back, also when the window manager answers late, the window takes other sizes, the field is shown in the largest 4:3 box with
 # black bars (pixel-sharp at 2×), a paused game shows its frame again once uncovered and
 # after a resize (through shared memory, and through SDL's window surface where the server
 # has no MIT-SHM), and Z and the close box work in fullscreen.
@@ -13,7 +13,8 @@ screen_w=2000 screen_h=1600
 start_desktop() {
   start_xvfb -screen 0 "${screen_w}x${screen_h}x24" "$@"
   openbox >/dev/null 2>&1 &
-  stop_on_exit "$!"
+  WM_PID=$!
+  stop_on_exit "$WM_PID"
   wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
   wait_for 60 "openbox did not start" wm_running
 }
@@ -91,6 +92,17 @@ for key in F11 alt+Return; do
   black "$(window_shot "$GAME_WINDOW" "$screen_w" "$by" 0 $((by + bh)))" || fail "$key: the bar below the field is not black"
   press "$key"
   resized_to 800 600 "$key again"
+done
+
+echo "== a window manager slow to answer F11: the frame follows the size it gives at last"
+# SDL waits a tenth of a second for the window manager's answer, then takes the new size as
+# given; the window manager's own resize, when it comes, changes no size SDL knows of.
+for size in "$screen_w $screen_h" "800 600"; do
+  kill -STOP "$WM_PID"
+  press F11
+  sleep 0.5  # the window manager answers well after SDL has stopped waiting
+  kill -CONT "$WM_PID"
+  resized_to $size "F11 answered late"
 done
 
 echo "== resized to 1.5× and 2×"

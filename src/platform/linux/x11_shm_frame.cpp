@@ -143,7 +143,11 @@ bool ShmFrame::Open(SDL_Window* window) {
     if (!geometry) xcb_discard_reply(c, attributesRequest);
     return false;
   }
-  const int width = geometry->width, height = geometry->height;
+  // The size SDL gives the window, not the server's of this moment: going fullscreen or
+  // back, SDL waits only a moment for the window manager and then takes the new size as
+  // given, and the window manager's resize that comes later is no news to it.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
   s->depth = geometry->depth;
   const xcb_visualid_t visual = attributes->visual;
   std::free(geometry);

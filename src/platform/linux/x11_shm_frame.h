@@ -34,7 +34,7 @@ class ShmFrame {
   bool Open(SDL_Window* window);
   void Close();
   bool IsOpen() const { return s_ != nullptr; }
-  // The window's size when opened.
+  // The window's size, as SDL gives it, when opened.
   int Width() const;
   int Height() const;
   SDL_Surface* Frame() const;  // black at first; nullptr while closed or where there is only a strip
