@@ -6,8 +6,8 @@
  * and SDL_UpdateRects, which circuslinux calls) and notes when each returned, once per
  * outermost call. The game presents through MIT-SHM itself on X11: xcb_shm_put_image calls
  * (checked or not) made outside those, followed by an xcb_flush, are a frame too, noted
- * when the flush returned (the server has the frame then; SDL's presents return once it
- * has drawn it).
+ * when its last flush returned (the server has the frame then; SDL's presents return once
+ * it has drawn it).
  * On Wayland the game attaches frames to its window's surface itself: a wl_surface commit
  * made outside SDL's presents is a frame, noted as it was sent.
  * It wraps SDL_OpenAudioDevice to note
@@ -70,11 +70,13 @@ static void* Next(const char* name) {
 /* SDL 1.2's calls may call one another, or SDL 2's; only the outermost is a frame. */
 static __thread int depth;
 
-static void NoteFlip(void) {
+static void NoteFlipAt(int64_t when, int64_t cpu) {
   int n = atomic_fetch_add(&flipCount, 1);
-  if (n < MAX_FLIPS) flips[n] = Now(CLOCK_MONOTONIC);
-  if (n < 2) cpuAtFlip[n] = Now(CLOCK_PROCESS_CPUTIME_ID);
+  if (n < MAX_FLIPS) flips[n] = when;
+  if (n < 2) cpuAtFlip[n] = cpu;
 }
+
+static void NoteFlip(void) { NoteFlipAt(Now(CLOCK_MONOTONIC), Now(CLOCK_PROCESS_CPUTIME_ID)); }
 
 /* Calls the real function as CALL, noting a flip when it was the outermost. */
 #define FLIP(CALL) \
@@ -107,8 +109,24 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 }
 
 /* XCB's, declared here with plain types: the probe does not need the X headers. A put
- * outside SDL's presents waits for the next flush to count. */
+ * outside SDL's presents waits for the next flush to count. A big window's frame goes out
+ * in several flushes (each time the game's strip of shared memory is full): the flushes
+ * until the game next looks at its events (SDL_PollEvent) are one frame, noted at the last. */
 static __thread int putsWaiting;
+static __thread int64_t flushedAt, flushedCpu;  /* a frame's last flush so far; 0: none */
+
+static void NoteFlushedFrame(void) {
+  if (!flushedAt) return;
+  NoteFlipAt(flushedAt, flushedCpu);
+  flushedAt = 0;
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+  static int (*real)(SDL_Event*);
+  if (!real) real = (int (*)(SDL_Event*))Next("SDL_PollEvent");
+  NoteFlushedFrame();
+  return real(event);
+}
 
 typedef struct {
   unsigned int sequence;
@@ -136,7 +154,8 @@ int xcb_flush(void* c) {
   int result = real(c);
   if (putsWaiting && depth == 0) {
     putsWaiting = 0;
-    NoteFlip();
+    flushedAt = Now(CLOCK_MONOTONIC);
+    flushedCpu = Now(CLOCK_PROCESS_CPUTIME_ID);
   }
   return result;
 }
@@ -266,6 +285,7 @@ __attribute__((constructor)) static void ProbeStart(void) {
 __attribute__((destructor)) static void ProbeEnd(void) {
   const char* path = getenv("FLIP_PROBE_OUT");
   if (!path || !*path) return;
+  NoteFlushedFrame();
   FILE* out = fopen(path, "w");
   if (!out) return;
   fprintf(out, "clock %lld %lld\n", (long long)clockReal, (long long)clockMono);
