@@ -484,7 +484,7 @@ async function heldBack(page, url) {
     if (code.test(new URL(request.url()).pathname)) held.push(request);
     else request.continue();
   });
-  await page.goto(url);
+  await page.goto(url, {waitUntil: 'domcontentloaded'});  // the load event waits for the files held back
   await stateIs(page, 'title');
   const card = await page.evaluate(() => {
     const pixels = id => {
