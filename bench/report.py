@@ -162,23 +162,23 @@ def goals_on_xvfb():
     else:
         row("pacing", "", "no run of 3600 frames of play found", "", False)
 
-    # Hit sounds: from the start of the click's frame (the flip before the play call) to
-    # the end of the mixer callback that carried the sound's first samples.
+    # Hit sounds: from the play call, made in the pass that read the click a fraction of a
+    # millisecond after it began, to the end of the mixer callback that carried the sound's
+    # first samples. (The flip before the call is no mark of the pass's start: a frame is
+    # presented first and the pacer waits after it, so that flip is a frame earlier.)
     latencies, buffers = [], []
     for r in range(1, runs + 1):
         rec = probe(out / f"xvfb-round{r}.probe")
         for played, mix in zip(rec["play"], rec["mix"]):
-            before = [f for f in rec["flip"] if f <= played[0]]
-            if before:
-                latencies.append((mix[1] - max(before)) / 1e6)
+            latencies.append((mix[1] - played[0]) / 1e6)
         if "audio" in rec:
             buffers.append(rec["audio"][2])
     if latencies:
         l = med(latencies)
-        row("click's frame to its sound's first samples mixed", "<= 25 ms",
+        row("click's pass to its sound's first samples mixed", "<= 25 ms",
             f"{l:.1f} ms ({len(latencies)} hits, max {max(latencies):.1f})", "", l <= 25)
     else:
-        row("click's frame to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
+        row("click's pass to its sound's first samples mixed", "<= 25 ms", "no hits", "", False)
     if buffers:
         row("audio buffer granted (512 asked)", "<= 1024 frames", f"{med(buffers):.0f}", "", med(buffers) <= 1024)
     return rows
