@@ -2,10 +2,11 @@
 # The window's size under a window manager (openbox) on a private Xvfb: the window opens at
 # the desktop's whole scale (Xft.dpi) as far as the screen allows, and a click on a
 # target's scaled place scores it; F11 and Alt+Enter toggle fullscreen at the screen's size
-# and back, also when the window manager answers late, the window takes other sizes, the field is shown in the largest 4:3 box with
-# black bars (pixel-sharp at 2×), a paused game shows its frame again once uncovered and
-# after a resize (through shared memory, and through SDL's window surface where the server
-# has no MIT-SHM), and Z and the close box work in fullscreen.
+# and back, also when the window manager answers late, the window takes other sizes, the
+# field is shown in the largest 4:3 box with black bars (pixel-sharp at 2×), a paused game
+# shows its frame again once uncovered and after a resize (through shared memory, and
+# through SDL's window surface where the server has no MIT-SHM), and Z and the close box
+# work in fullscreen.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
 source "$(dirname "$0")/display_lib.sh"
 screen_w=2000 screen_h=1600
