@@ -221,7 +221,7 @@ def per_display():
                 pointer.setdefault(f[0], []).append([float(x) for x in f[3:6]])
 
     def to_screen(k):
-        if k == "sway":
+        if k.startswith("sway"):
             return "n/a (no XTest)"
         if not ran(k):
             return "-"

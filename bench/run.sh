@@ -11,13 +11,14 @@
 #   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
 #              tests/display_lib.sh, and sway (Wayland alone, tests/wayland_lib.sh; Weston's
 #              exit with it); fullscreen (F11 on a 1920 x 1080 Xvfb under openbox); and
-#              KIND-2x, the window resized to 1600 x 1200 on an X display of that kind. The
-#              figures beyond play (pause, start-up) are taken on Xvfb
+#              KIND-2x, the window resized to 1600 x 1200 on an X display of that kind, or
+#              on sway (sway-2x) opened so on an output of scale 2. The figures beyond
+#              play (pause, start-up) are taken on Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 RUNS=${RUNS:-3} STARTS=${STARTS:-7}
-DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway fullscreen xvfb-2x xorg-2x xwayland-2x}
+DISPLAYS=${DISPLAYS:-xvfb xorg xwayland sway fullscreen xvfb-2x xorg-2x xwayland-2x sway-2x}
 CPU=${CPU:-$(($(nproc) - 1))}
 OTHERS=$(seq -s, 0 $(($(nproc) - 1)) | sed "s/\b$CPU\b,\?//; s/,$//")
 OTHERS=${OTHERS:-$CPU}
@@ -216,21 +217,28 @@ on_display() {
   done
 }
 
-# on_sway: Wayland alone (no X): the game on sway, run as a plain user, pinned with it to
-# the same vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits
-# out. Then Weston's headless backend, where the game cannot start (it has no seat): its
-# exit. Run in a subshell: the compositors stop with it.
+# on_sway KIND: Wayland alone (no X): the game on sway, run as a plain user, pinned with it
+# to the same vCPU, clicked through a virtual mouse; circuslinux (SDL 1.2) needs X and sits
+# out. sway-2x: an output of scale 2 (the same 1024 x 768 in its units), where the game
+# opens at twice the field's size in pixels. Then, after plain sway, Weston's headless
+# backend, where the game cannot start (it has no seat): its exit. Run in a subshell: the
+# compositors stop with it.
 on_sway() {
   source tests/wayland_lib.sh
-  WLINPUT=$BUILD/tests/tools/wlinput QUIBBET=$GAME KIND=sway
-  start_sway
+  WLINPUT=$BUILD/tests/tools/wlinput QUIBBET=$GAME KIND=$1
+  if [ "$KIND" = sway-2x ]; then
+    start_sway 2048x1536
+    swaymsg "output * scale 2" >/dev/null
+  else
+    start_sway
+  fi
   SERVER_PIDS=("$COMPOSITOR_PID")
   taskset -apc "$CPU" "$COMPOSITOR_PID" >/dev/null
   start_input
   local run clicker left top
   for run in $(seq "$RUNS"); do
-    echo "== sway, run $run/$RUNS: the game, 20 s of play with clicks, then the rest of the round"
-    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/sway-round$run.probe"
+    echo "== $KIND, run $run/$RUNS: the game, 20 s of play with clicks, then the rest of the round"
+    GAME_RUNNER="taskset -c $CPU" start_wl_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$KIND-round$run.probe"
     read -r left top _ <<<"$GAME_RECT"
     sleep 4  # past the 3 s lead-in
     (
@@ -245,8 +253,9 @@ on_sway() {
     measure game-play 20
     wait "$clicker"
     wait_game 120
-    [ "$GAME_STATUS" = 0 ] || fail "sway, run $run: exit status $GAME_STATUS"
+    [ "$GAME_STATUS" = 0 ] || fail "$KIND, run $run: exit status $GAME_STATUS"
   done
+  [ "$KIND" = sway ] || return 0
   echo "== Weston without a seat"
   start_weston
   local status=0
@@ -255,7 +264,10 @@ on_sway() {
 }
 
 for kind in $DISPLAYS; do
-  if [ "$kind" = sway ]; then (on_sway); else (on_display "$kind"); fi
+  case $kind in
+    sway*) (on_sway "$kind") ;;
+    *) (on_display "$kind") ;;
+  esac
 done
 
 python3 bench/report.py "$OUT" "$RUNS" "$STARTS" $DISPLAYS
