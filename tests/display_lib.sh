@@ -62,11 +62,9 @@ start_xorg() {
 
 start_xwayland() {
   [ $# = 0 ] || fail "XWayland started by Weston takes no options"
-  # Weston's own screen, keyboard and mouse. The mouse rests in the middle, where a window
-  # the size of the game's, however placed, is under it: XWayland shows X clients the
-  # pointer only over the window under Weston's pointer.
-  start_xvfb
-  xdotool mousemove 512 384
+  # Weston's own screen, keyboard and mouse: its 1024 x 768 window at the top left of a
+  # larger Xvfb, with room beside it for the mouse to leave it.
+  start_xvfb -screen 0 1280x1024x24
   MOUSE_DISPLAY=$DISPLAY XWAYLAND_HOST_PID=$XVFB_PID
   local dir; dir=$(mktemp -d)  # private to us, as a session's runtime directory is
   XDG_RUNTIME_DIR=$dir weston --no-config --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
@@ -80,6 +78,12 @@ start_xwayland() {
     grep -q 'xserver listening on display' "$log" 2>/dev/null
   }
   wait_for 30 "Weston's XWayland did not listen (log: $log)" xwayland_listening
+  # Weston takes its mouse's moves as differences from where it last saw the pointer, and
+  # learns where the pointer is only when the pointer enters its window: out of it and
+  # back, to the middle, where a window the size of the game's, however placed, is under
+  # it (XWayland shows X clients the pointer only over the window under Weston's pointer).
+  # Weston reads the enter before any later move.
+  DISPLAY=$MOUSE_DISPLAY xdotool mousemove 1200 1000 mousemove 512 384
   export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=wayland-1
   export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | tail -1)
   # XWayland starts with its first client.

@@ -73,24 +73,16 @@ bool PointerIn(Display* display, ::Window window, int* x, int* y) {
   return false;
 }
 
-// The compositor of a Wayland session that never takes a move from its mouse: now and then
-// Weston on an X server takes none of that server's input at all (its own pointer stays in
-// the corner), so nothing reaches any window. The test script starts the session again.
-constexpr int kDeafCompositor = 77;
-
 // Moves the mouse, then again by a little until the window's display takes a change of
 // exactly that move (the compositor passes moves on late, and may merge them; a move made
 // before it shows the window under the pointer never reaches the window, so one that has
 // not arrived in a while is followed by another): then the mouse is at *mouseX, *mouseY
-// on its display and the window sees it at *inWindowX, *inWindowY. Returns 0 then, else
-// kDeafCompositor when the window's display never had the pointer move, or 1.
-int FollowMouse(Display* mouse, Display* display, ::Window window, int* mouseX, int* mouseY, int* inWindowX,
+// on its display and the window sees it at *inWindowX, *inWindowY.
+bool FollowMouse(Display* mouse, Display* display, ::Window window, int* mouseX, int* mouseY, int* inWindowX,
                  int* inWindowY) {
   int seenX = 0, seenY = 0;
   if (!PointerIn(mouse, DefaultRootWindow(mouse), mouseX, mouseY) || !PointerIn(display, window, &seenX, &seenY))
-    return 1;
-  int startX = 0, startY = 0;  // on the window's display
-  if (!PointerIn(display, DefaultRootWindow(display), &startX, &startY)) return 1;
+    return false;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(15);
   for (int move = 0;; ++move) {
@@ -102,18 +94,17 @@ int FollowMouse(Display* mouse, Display* display, ::Window window, int* mouseX, 
     int x = seenX, y = seenY;
     while (x == seenX && y == seenY && Clock::now() < again) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (!PointerIn(display, window, &x, &y)) return 1;
+      if (!PointerIn(display, window, &x, &y)) return false;
     }
     if (Clock::now() > deadline) {
       int left = 0, top = 0, rootX = 0, rootY = 0;
       ::Window child;
       XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
       PointerIn(display, DefaultRootWindow(display), &rootX, &rootY);
-      const bool arrived = rootX != startX || rootY != startY;
-      std::printf("%s: the window's display does not follow the mouse (at %d,%d on its display; there the window at "
+      std::printf("FAIL: the window's display does not follow the mouse (at %d,%d on its display; there the window at "
                   "%d,%d, the pointer at %d,%d)\n",
-                  arrived ? "FAIL" : "not one move arrived", *mouseX, *mouseY, left, top, rootX, rootY);
-      return arrived ? 1 : kDeafCompositor;
+                  *mouseX, *mouseY, left, top, rootX, rootY);
+      return false;
     }
     if (x == seenX && y == seenY) continue;  // not arrived: the next move
     const bool exactly = move > 0 && x - seenX == (move % 2 ? dx : -dx) && y - seenY == (move % 2 ? dy : -dy);
@@ -121,7 +112,7 @@ int FollowMouse(Display* mouse, Display* display, ::Window window, int* mouseX, 
     if (exactly) break;
   }
   *inWindowX = seenX, *inWindowY = seenY;
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -150,8 +141,7 @@ int main() {
   // display go by the difference, which is the same on both. The window's display has the
   // pointer from the compositor, late: the last of two moves tells where it stands.
   int mouseX = 0, mouseY = 0, inWindowX = 0, inWindowY = 0;
-  if (insideOnly)
-    if (int failed = FollowMouse(mouse, display, window, &mouseX, &mouseY, &inWindowX, &inWindowY)) return failed;
+  if (insideOnly && !FollowMouse(mouse, display, window, &mouseX, &mouseY, &inWindowX, &inWindowY)) return 1;
   ::Window cover = 0, child;
   int pointerX = 0, pointerY = 0;  // relative to the window's place at the start
   int movedX = 0, movedY = 0;      // how far the window has moved since
