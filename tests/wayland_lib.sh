@@ -99,6 +99,17 @@ wl_shot() {
   echo "$out"
 }
 
+# wl_field_drawn: waits until the game's window (GAME_RECT) shows the field: far more than a
+# few colours (the lead-in, past the black start).
+wl_field_drawn() {
+  local colours=0 tries=0
+  until [ "$colours" -gt 1000 ]; do
+    tries=$((tries + 1)); [ "$tries" -lt 100 ] || fail "the window shows only $colours colours"
+    sleep 0.1
+    colours=$(convert "$(wl_shot $GAME_RECT)" -format '%k' info:)
+  done
+}
+
 # talk_to NAME COMMAND...: starts COMMAND in the background with its stdin and stdout on
 # pipes, for a conversation a line at a time: NAME_IN is the fd to write to, NAME_OUT the
 # one to read from, NAME_PID the process (stopped on exit).

@@ -29,13 +29,7 @@ echo "== sway alone: the window on Wayland, first frame, Z"
 start_wl_game
 read -r x y width height <<<"$GAME_RECT"
 [ "$width x $height" = "800 x 600" ] || fail "the window is $width x $height"
-# The field is drawn: the window holds many colours (the lead-in, past the black start).
-colours=0 tries=0
-until [ "$colours" -gt 1000 ]; do
-  tries=$((tries + 1)); [ "$tries" -lt 100 ] || fail "the window shows only $colours colours"
-  sleep 0.1
-  colours=$(convert "$(wl_shot $GAME_RECT)" -format '%k' info:)
-done
+wl_field_drawn
 input keydown z
 wait_game 5
 input keyup z
@@ -44,7 +38,7 @@ input keyup z
 
 echo "== sway: the close request"
 start_wl_game
-sleep 1
+wl_field_drawn
 swaymsg "[pid=$GAME_PID] kill" >/dev/null
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "close: exit status $GAME_STATUS"
