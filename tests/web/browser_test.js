@@ -195,10 +195,11 @@ async function play(browser, page, url, problems) {
   // The offline copy is fetched meanwhile; the clock below is measured without that work.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 
-  // The first click starts the round: the card goes, the field shows with no system cursor.
+  // The first click starts the round (once the program is in: the page may still be
+  // fetching it): the card goes, the field shows with no system cursor.
   await point(400, 300);
   await press();
-  await waitState('playing', 5000);
+  await waitState('playing');
   assert.equal(await page.$eval('#card', e => getComputedStyle(e).display), 'none');
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
@@ -253,14 +254,19 @@ async function play(browser, page, url, problems) {
   const shown = performance.now();  // before: the game may go on as soon as the tab shows
   await page.bringToFront();
   await other.close();
-  for (let looks = 0; await clockNow() === hidden1; ++looks) {
+  let goneOn;
+  for (let looks = 0; (goneOn = await clockNow()) === hidden1; ++looks) {
     assert.ok(looks < 50, 'the clock goes on once the tab shows again');
     await sleep(100);
   }
+  const wentOn = performance.now();
   await sleep(2000);
-  const back = await clockNow(), since = (performance.now() - shown) / 1000;
-  // It ran on for the two seconds, and the hidden time did not count.
-  assert.ok(hidden1 - back > 1.5 && hidden1 - back < since + 0.1, `the clock goes on: ${hidden1} -> ${back} in ${since} s`);
+  const back = await clockNow(), now = performance.now();
+  const since = (now - shown) / 1000, running = (now - wentOn) / 1000;
+  // Once it went on it keeps going (at more than half the real rate: a busy machine may slow
+  // the frames, not stop them), and the hidden time did not count.
+  assert.ok(goneOn - back > running / 2 && hidden1 - back < since + 0.1,
+            `the clock goes on: ${hidden1} -> ${goneOn} -> ${back} in ${since} s, ${running} s since it went on`);
   log('a hidden tab pauses the round');
 
   // Holding Z ends the program (exit code 0): the end card with the final score.
@@ -356,12 +362,13 @@ const shownTexts = page => page.evaluate(() => window.quibbet.UTF8ToString(windo
 const scoreOf = texts => Number(SCORE.exec(texts)[1]);
 const timeLeft = texts => { const m = TIME_LEFT.exec(texts); return m && Number(m[1]) + Number(m[2]) / 100; };
 
-// From the title card into the lead-in of a round, with a click or the given tap.
+// From the title card into the lead-in of a round, with a click or the given tap: at once,
+// or once the program is in (the page may still be fetching it).
 async function startRound(page, tap) {
   await stateIs(page, 'title');
   if (tap) await tap(400, 300);
   else await page.click('#card');
-  await stateIs(page, 'playing', 5000);
+  await stateIs(page, 'playing');
 }
 
 // Holding Z ends the round on the end card.
@@ -513,7 +520,7 @@ async function heldBack(page, url) {
     await sleep(50);
   }
   for (const request of held) await request.continue();
-  await stateIs(page, 'playing', 10000);
+  await stateIs(page, 'playing');
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
   // Every picture and sound, decoded by the browser from the site's WebP and FLAC, byte for
@@ -635,8 +642,10 @@ async function phone(page, url) {
     await touch('touchMove', [{x: toPage(x, to[1])[0], y: toPage(x, to[1])[1]}]);
     await sleep(20);
   }
-  await sleep(100);  // a few frames
-  const there = await hammerAt(...to), left = await hammerAt(...from);
+  // The next frames draw it there.
+  let there = 0;
+  for (let looks = 0; looks < 100 && (there = await hammerAt(...to)) <= 0.9; ++looks) await sleep(20);
+  const left = await hammerAt(...from);
   await touch('touchEnd', []);
   assert.ok(there > 0.9 && left < 0.5, `the dragged hammer is drawn at the finger (${there}), not where it started (${left})`);
   log('portrait: a drag moves the hammer');
@@ -833,22 +842,37 @@ async function noStorage(page, url) {
   }
 }
 
-// The loudest sample the round's sound has sent out since the last call.
+// The loudest sample the round's sound has sent out since the last call. The analyser keeps
+// the last 0.37 s of it; each look takes the samples the audio clock says are new since the
+// one before, so that a page's thread held up for a while on a busy machine misses none.
 const loudest = page => page.evaluate(() => {
   const sound = window.quibbet.SDL2.audioContext;
   if (!window.testListener || window.testListener.context !== sound) {
-    const analyser = sound.createAnalyser(), samples = new Float32Array(analyser.fftSize);
+    const analyser = sound.createAnalyser();
+    analyser.fftSize = 16384;
+    const samples = new Float32Array(analyser.fftSize);
     sound.destination.connect(analyser);  // what goes out, after the page's volume
-    window.testListener = {context: sound, peak: 0};
-    setInterval(() => {
+    const listener = window.testListener = {context: sound, peak: 0, until: sound.currentTime};
+    listener.look = () => {
+      const now = sound.currentTime, fresh = Math.min(samples.length, Math.round((now - listener.until) * sound.sampleRate));
+      listener.until = now;
       analyser.getFloatTimeDomainData(samples);
-      for (const v of samples) window.testListener.peak = Math.max(window.testListener.peak, Math.abs(v));
-    }, 10);
+      for (let i = samples.length - fresh; i < samples.length; ++i) listener.peak = Math.max(listener.peak, Math.abs(samples[i]));
+    };
+    setInterval(listener.look, 50);
   }
+  window.testListener.look();
   const peak = window.testListener.peak;
   window.testListener.peak = 0;
   return peak;
 });
+
+// Waits until the sound a hit made, if it made one, has gone out: its 0.15 s, by the audio
+// clock, past the moment the hit was seen.
+async function soundOver(page) {
+  const seen = await page.evaluate(() => window.quibbet.SDL2.audioContext.currentTime);
+  await page.waitForFunction(seen => window.quibbet.SDL2.audioContext.currentTime > seen + 0.2, {timeout: 10000}, seen);
+}
 
 // The sound plays through Web Audio's own playback: a ScriptProcessorNode, which browsers
 // deprecate, runs a callback on the page's thread many times a second. From now on every
@@ -871,7 +895,7 @@ async function mute(page, url) {
   const hitHeard = async () => {
     await loudest(page);
     await hitATarget(page, (x, y) => clickAt(page, x, y));
-    await sleep(300);  // the sound is 0.15 s long
+    await soundOver(page);
     return loudest(page);
   };
   const scriptProcessors = await countScriptProcessors(page);
