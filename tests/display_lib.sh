@@ -121,10 +121,18 @@ start_game_recording() {
   start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$file" "$@"
 }
 
+# focus_on WINDOW: the window takes the keyboard focus; waits until the X server says it
+# has it. (xdotool's own --sync gives up without a word.)
+focus_on() {
+  xdotool windowfocus "$1"
+  has_focus() { [ "$(xdotool getwindowfocus -f)" = "$1" ]; }
+  wait_for 10 "window $1 did not take the focus" has_focus "$1"
+}
+
 # hold_z: holds Z in the game's window. In a Wayland session the compositor gives the focus
 # (a client that takes it loses it again): there the window keeps the focus it has.
 hold_z() {
-  [ -n "${WAYLAND_DISPLAY:-}" ] || xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  [ -n "${WAYLAND_DISPLAY:-}" ] || focus_on "$GAME_WINDOW"
   xdotool keydown --window "$GAME_WINDOW" z
 }
 
@@ -222,12 +230,12 @@ black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
 # leave the focus elsewhere for a moment, which is the window manager's business, not ours.)
 resized_to() {
   wait_for 20 "$3: the window is not $1 x $2" size_is "$1x$2"
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  focus_on "$GAME_WINDOW"
   clock_moves "$1" "$2" 20 || fail "$3: no frames shown at $1 x $2"
 }
 # press KEY: the key pressed in the game's window, focused.
 press() {
-  xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+  focus_on "$GAME_WINDOW"
   xdotool key --window "$GAME_WINDOW" "$1"
 }
 
@@ -241,6 +249,6 @@ focus_elsewhere() {
   local ids=()
   mapfile -t ids < <(timeout 10 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null)
   [ ${#ids[@]} -gt 0 ] || fail "no xmessage window"
-  xdotool windowfocus --sync "${ids[-1]}" 2>/dev/null || xdotool windowfocus "${ids[-1]}"
+  focus_on "${ids[-1]}"
 }
 OTHER_PIDS=()

@@ -43,7 +43,7 @@ sleep $((PAUSE - 2))
 same_picture "$STILL" "$(window_shot "$GAME_WINDOW" 800 600 0 0)" ||
   fail "the inactive game's window changed: a frame, a clock tick or input went through"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while inactive"
-xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus "$GAME_WINDOW"
+focus_on "$GAME_WINDOW"
 resumed=$(date +%s)
 clock_runs "$GAME_WINDOW" 6 || fail "the clock did not run on once active again"
 echo "inactive for $((resumed - paused)) s, the window unchanged throughout"

@@ -56,6 +56,12 @@ paused_resized() {
   }
   wait_for 10 "$1: the window at 2× is not its frame at 1× scaled" same_scaled "$2" "$3"
 }
+# start_active_game: the game, its window given the focus (whether a window manager gives a
+# new window the focus is its own choice, and openbox's depends on what had it before).
+start_active_game() {
+  start_game
+  focus_on "$GAME_WINDOW"
+}
 # desktop_scale DPI: the desktop's Xft.dpi from now on (none: "").
 desktop_scale() {
   xrdb -remove
@@ -83,7 +89,7 @@ quit_with_z 10 "Z at 2×"
 desktop_scale ""
 
 echo "== F11 and Alt+Enter: fullscreen at the screen's size, and back"
-start_game
+start_active_game
 play_begun "$GAME_WINDOW"
 for key in F11 alt+Return; do
   press "$key"
@@ -118,7 +124,7 @@ paused_resized "resized to 2×" 2 1
 quit_with_z 10 "Z while paused"
 
 echo "== Z in fullscreen"
-start_game
+start_active_game
 play_begun "$GAME_WINDOW"
 press F11
 resized_to "$screen_w" "$screen_h" "F11"
@@ -135,7 +141,7 @@ wait_game 5
 
 echo "== SDL's window surface (no MIT-SHM): paused at 1×, then at 2×, the same frame"
 start_desktop -extension MIT-SHM
-start_game
+start_active_game
 play_begun "$GAME_WINDOW"
 paused_resized "the window surface" 1 2
 quit_with_z 10 "Z while paused"
