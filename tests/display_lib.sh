@@ -239,16 +239,18 @@ press() {
   xdotool key --window "$GAME_WINDOW" "$1"
 }
 
-# focus_elsewhere: a small window (xmessage) in the screen's bottom right corner, clear of
-# the game's, takes the keyboard focus, so that the game's window is no longer the active
-# one. OTHER_PIDS holds the xmessage processes, which stop when the script ends.
+# focus_elsewhere: a new small window (xmessage) in the screen's bottom right corner, clear
+# of the game's, takes the keyboard focus, so that the game's window is no longer the active
+# one. OTHER_PIDS holds the xmessage processes, which stop when the script ends. (Each has a
+# title of its own: one made earlier may still be there, and a window manager gives the
+# focus to the new one as it comes.)
 focus_elsewhere() {
-  xmessage -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
+  local title="elsewhere ${#OTHER_PIDS[@]}" id
+  xmessage -title "$title" -geometry -0-0 -buttons '' elsewhere >/dev/null 2>&1 &
   OTHER_PIDS+=("$!")
   stop_on_exit "$!"
-  local ids=()
-  mapfile -t ids < <(timeout 10 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null)
-  [ ${#ids[@]} -gt 0 ] || fail "no xmessage window"
-  focus_on "${ids[-1]}"
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | tail -1) || id=
+  [ -n "$id" ] || fail "no window titled $title"
+  focus_on "$id"
 }
 OTHER_PIDS=()
