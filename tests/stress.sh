@@ -46,7 +46,7 @@ for ((round = 1; round <= rounds; round++)); do
   ctest --test-dir build/test --output-on-failure -j"$(nproc)" "${picks[@]}" >"$log" 2>&1 || failed=1
   tally "$log"
   if [ "$deb" = ON ]; then
-    if pgrep -x 'apt|apt-get|dpkg' >/dev/null; then
+    if pgrep -x 'apt(-get)?|dpkg' >/dev/null; then
       echo "   deb_window left out: another apt-get or dpkg is running"
     else
       ctest --test-dir build/test --output-on-failure -R '^deb_window$' >"$logs/round-$round-deb.log" 2>&1 || failed=1
