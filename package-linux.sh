@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for Linux and packs it the Debian way: build/linux/quibbet_VERSION_ARCH.deb
 # (VERSION from CMakeLists.txt, ARCH amd64 on a PC) holding what `cmake --install` lays out
-# (linux/CMakeLists.txt: /usr/games/quibbet and the rest), the copyright file and the
+# (package-linux/CMakeLists.txt: /usr/games/quibbet and the rest), the copyright file and the
 # changelog. Depends: the libraries the program links (dpkg-shlibdeps) and fonts-unifont.
 # Run as root on Debian 12 (it installs the tools it lacks); then install the package with
 #   apt-get install ./build/linux/quibbet_1.0.0_amd64.deb
@@ -25,15 +25,15 @@ export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S . -B "$BUILD/build" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$BUILD/build" --target quibbet -j"$(nproc)"
 
-VERSION=$(cat "$BUILD/build/linux/version")
+VERSION=$(cat "$BUILD/build/package-linux/version")
 ARCH=$(dpkg --print-architecture)
-changelog_version=$(dpkg-parsechangelog -l linux/changelog -SVersion)
+changelog_version=$(dpkg-parsechangelog -l package-linux/changelog -SVersion)
 if [ "$changelog_version" != "$VERSION" ]; then
-  echo "package-linux: the version is $VERSION but linux/changelog's newest entry is $changelog_version: add an entry" >&2
+  echo "package-linux: the version is $VERSION but package-linux/changelog's newest entry is $changelog_version: add an entry" >&2
   exit 1
 fi
 # The package's timestamps: the newest changelog entry's, so that a build gives the same bytes.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l linux/changelog -STimestamp)
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l package-linux/changelog -STimestamp)
 export SOURCE_DATE_EPOCH
 
 # The package's tree, where dpkg-shlibdeps expects it: debian/quibbet beside a debian/control.
@@ -45,8 +45,8 @@ strip --remove-section=.comment --remove-section=.note "$STAGE/usr/lib/games/qui
 gzip -9n "$STAGE/usr/share/man/man6/quibbet.6"
 DOC=$STAGE/usr/share/doc/quibbet
 mkdir -p "$DOC"
-cp linux/copyright "$DOC/copyright"
-gzip -9nc linux/changelog >"$DOC/changelog.gz"  # a native package's changelog
+cp package-linux/copyright "$DOC/copyright"
+gzip -9nc package-linux/changelog >"$DOC/changelog.gz"  # a native package's changelog
 chmod -R u=rwX,go=rX "$STAGE"
 find "$STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir "$STAGE/DEBIAN"
@@ -64,7 +64,7 @@ cat >"$STAGE/DEBIAN/control" <<EOF
 Package: quibbet
 Version: $VERSION
 Architecture: $ARCH
-Maintainer: $(dpkg-parsechangelog -l linux/changelog -SMaintainer)
+Maintainer: $(dpkg-parsechangelog -l package-linux/changelog -SMaintainer)
 Installed-Size: $size
 Depends: $shlibs, fonts-unifont
 Section: games

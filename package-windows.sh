@@ -5,7 +5,7 @@
 #   the default font with its licence, and in licenses/ the game's own licence and those
 #   of the libraries linked into the program.
 # Run as root on Debian 12 (it installs the cross compiler and tools it lacks). The first
-# run builds the libraries from Debian's sources (windows/build-deps.sh, several minutes);
+# run builds the libraries from Debian's sources (package-windows/build-deps.sh, several minutes);
 # later runs take seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,10 +15,10 @@ HOST=x86_64-w64-mingw32
 
 . scripts/packages.sh
 scripts/ensure-packages.sh "${WINDOWS_PACKAGES[@]}"
-windows/build-deps.sh
+package-windows/build-deps.sh
 PREFIX=$BUILD/prefix
 
-cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/windows/mingw-toolchain.cmake" \
+cmake -S . -B "$BUILD/game" -DCMAKE_TOOLCHAIN_FILE="$ROOT/package-windows/mingw-toolchain.cmake" \
   -DQUIBBET_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF >/dev/null
 cmake --build "$BUILD/game" --target quibbet -j"$(nproc)"
 

@@ -43,7 +43,7 @@ function(quibbet_web_card_files var)
 endfunction()
 
 # Sets `var` to every picture, the card's first. The web page fetches them itself as
-# lossless WebP (web/stamp-site.sh puts them beside it), a quarter smaller than the BMP
+# lossless WebP (package-web/stamp-site.sh puts them beside it), a quarter smaller than the BMP
 # gzipped, and hands them to the program as the BMP of tool/; its data file leaves them out.
 function(quibbet_web_picture_files var)
   quibbet_web_card_files(card)

@@ -20,7 +20,7 @@ namespace {
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 std::string WebGlyphs() {
-  std::ifstream in(std::string(QUIBBET_SOURCE_DIR) + "/web/glyphs.txt");
+  std::ifstream in(std::string(QUIBBET_SOURCE_DIR) + "/package-web/glyphs.txt");
   std::string line;
   std::getline(in, line);
   return line;

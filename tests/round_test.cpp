@@ -99,9 +99,9 @@ TEST(Round, HasItsShapeClockAndBanners) {
   EXPECT_EQ(seen.bannerPixel[end], kBackgroundColor);
 }
 
-// The web build ships a font cut down to web/glyphs.txt; a round draws exactly those.
+// The web build ships a font cut down to package-web/glyphs.txt; a round draws exactly those.
 TEST(Round, DrawsExactlyTheGlyphsOfTheWebFont) {
-  std::ifstream in(std::string(QUIBBET_SOURCE_DIR) + "/web/glyphs.txt");
+  std::ifstream in(std::string(QUIBBET_SOURCE_DIR) + "/package-web/glyphs.txt");
   std::string line;
   ASSERT_TRUE(std::getline(in, line));
   std::vector<std::string> listed = Characters(line);

@@ -705,7 +705,7 @@ function siteFiles(root) {
 function otherVersion(scratch, name, version) {
   const copy = path.join(scratch, name);
   fs.cpSync(path.resolve(site), copy, {recursive: true});
-  require('node:child_process').execFileSync(path.join(art, '..', 'web', 'stamp-site.sh'), [copy, version]);
+  require('node:child_process').execFileSync(path.join(art, '..', 'package-web', 'stamp-site.sh'), [copy, version]);
   return copy;
 }
 

@@ -42,7 +42,7 @@ bool GpuDraws(SDL_Window*) {
 std::string PreferVideoDriver() { return ""; }  // SDL has one driver that matters here
 
 // The DPI of the window's monitor over 96. The program is DPI-aware (its manifest,
-// windows/quibbet.manifest), so Windows leaves the window's pixels to it rather than
+// package-windows/quibbet.manifest), so Windows leaves the window's pixels to it rather than
 // stretching them blurred. GetDpiForWindow is Windows 10's; before it, the system's DPI.
 double DesktopScale(SDL_Window* window) {
   UINT dpi = 0;

@@ -6,8 +6,8 @@
 # Run as root on Debian 12; installs the tools it lacks (apt-get update once, only when
 # something has to be installed or fetched) and adds deb-src entries when there are none.
 #
-#   windows/build-deps.sh            build what is not built yet
-#   QUIBBET_WIN_BUILD=dir windows/build-deps.sh   use another build dir
+#   package-windows/build-deps.sh            build what is not built yet
+#   QUIBBET_WIN_BUILD=dir package-windows/build-deps.sh   use another build dir
 #
 # Everything goes under the build dir (default build/windows), laid out as
 # scripts/debian-sources.sh describes; the libraries in build/windows/prefix.

@@ -1,7 +1,7 @@
 // The offline copy of the site (registered by index.html). On its first visit a browser
 // keeps every file of the site in one cache named for this version of the site and the
 // files' contents; from then on every file comes from that cache, network or not.
-// web/stamp-site.sh fills in the cache's name and the list of files, so a new build of
+// package-web/stamp-site.sh fills in the cache's name and the list of files, so a new build of
 // the site is a new sw.js, which the browser sees on the next visit: it fetches
 // the whole new site into a new cache and, once every file is in, takes over and drops
 // the old cache. Until then the old copy serves, whole: a page never mixes the two.

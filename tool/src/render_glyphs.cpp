@@ -1,7 +1,7 @@
 // Renders the glyphs the web draws into the atlas its program reads (src/platform/
 // glyph_atlas.h), on the build machine with its SDL_ttf and FreeType, from the font Linux
 // plays with. package-web.sh builds and runs it:
-//   glyph_atlas FONT GLYPHS OUT   GLYPHS: a file whose first line holds the glyphs (UTF-8)
+//   render_glyphs FONT GLYPHS OUT   GLYPHS: a file whose first line holds the glyphs (UTF-8)
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: glyph_atlas FONT GLYPHS OUT\n");
+    std::fprintf(stderr, "usage: render_glyphs FONT GLYPHS OUT\n");
     return 2;
   }
   std::ifstream in(argv[2]);
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::getline(in, glyphs);
   std::vector<std::uint8_t> atlas = MakeGlyphAtlas(argv[1], glyphs, &error);
   if (glyphs.empty() || atlas.empty()) {
-    std::fprintf(stderr, "glyph_atlas: %s\n", glyphs.empty() ? "no glyphs listed" : error.c_str());
+    std::fprintf(stderr, "render_glyphs: %s\n", glyphs.empty() ? "no glyphs listed" : error.c_str());
     return 1;
   }
   std::ofstream out(argv[3], std::ios::binary);

@@ -15,7 +15,7 @@ LOG_TAG=web-deps
 PACKAGES=(libsdl2)
 TOOLS=(emscripten dpkg-dev make autoconf automake libtool pkg-config xz-utils)
 . "$ROOT/scripts/debian-sources.sh"
-. "$ROOT/web/emscripten-env.sh"
+. "$ROOT/package-web/emscripten-env.sh"
 
 # emconfigure puts emscripten's own pkg-config folder and sdl2-config first, which ask for
 # its downloading SDL port: point both at the prefix.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A 24-bit uncompressed BMP as a lossless WebP with the same pixels (libwebp's cwebp, at
 its smallest; no colour profile, so browsers take it as sRGB, as they take the BMP). The
-page decodes these and writes them back as BMP for the program (web/index.html).
+page decodes these and writes them back as BMP for the program (package-web/index.html).
 
     bmp-to-webp.py IN.bmp OUT.webp
 """
