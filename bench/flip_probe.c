@@ -12,7 +12,7 @@
  * made outside SDL's presents is a frame, noted as it was sent.
  * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
- * notes when a hit sound was asked for. The game's mixer (src/platform/sound.cpp) wakes its
+ * notes when a hit sound was asked for. The game's mixer (src/platform/sound_mixer.cpp) wakes its
  * audio thread with std::condition_variable::notify_one once the voice is set, once per
  * play; it also calls it when the game pauses or resumes and when the device closes, which
  * the measured round, played in one stretch with the focus, does not do before its end. At

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/font_file.h"
-#include "platform/target.h"
+#include "platform/port.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/sound.h"
+#include "platform/sound_mixer.h"
 
 namespace {
 

@@ -113,7 +113,7 @@ wait_game() {
   GAME_PID=
 }
 
-# The sound the game opens (src/platform/sound.cpp): 44100 Hz, signed 16-bit, stereo.
+# The sound the game opens (src/platform/sound_mixer.cpp): 44100 Hz, signed 16-bit, stereo.
 GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
 
 # audio_seconds FILE: length of a recording.

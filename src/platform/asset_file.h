@@ -1,6 +1,6 @@
 // Reading the game's image and sound files defensively: whatever is on disk, a load
 // either yields a usable result or a reason, never a crash or a runaway allocation.
-// images.cpp and voices.cpp call these on the game's thread as the game loads; reading
+// images.cpp and sound.cpp call these on the game's thread as the game loads; reading
 // the file blocks on the disk, decoding does not block.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What differs between the real window (window.cpp) and the headless run (headless.h): the
-// seam under the platform's parts (lifetime, frame, input, images, text, voices), which
+// seam under the platform's parts (lifetime, frame, input, images, text, sound), which
 // make every call here on the game's thread, to the backend state.h says is active.
 // CheckEvents, WaitAMoment, WaitForFrame and Present may block (events, the pause,
 // pacing); the rest return at once.

@@ -7,7 +7,7 @@
 #include "parts.h"
 #include "platform.h"
 #include "state.h"
-#include "target.h"
+#include "port.h"
 
 namespace {
 

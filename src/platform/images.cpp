@@ -13,7 +13,7 @@
 #include "frame.h"
 #include "platform.h"
 #include "state.h"
-#include "target.h"
+#include "port.h"
 
 namespace {
 

@@ -37,6 +37,6 @@ SDL_Rect Reach(int fieldW, int fieldH, int windowW, int windowH, const SDL_Rect&
 void FitInto(SDL_Surface* field, SDL_Surface* to, const SDL_Rect* areas, int count, std::vector<SDL_Rect>* drawn);
 
 // How many times the field's size the window opens at: the desktop's scale (DesktopScale,
-// target.h) rounded down, or the largest whole multiple whose window fits the screen's usable
+// port.h) rounded down, or the largest whole multiple whose window fits the screen's usable
 // area (`usableW` x `usableH`) if that is smaller; never less than 1.
 int OpeningScale(double desktopScale, int fieldW, int fieldH, int usableW, int usableH);

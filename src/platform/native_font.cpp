@@ -1,9 +1,9 @@
-// The font on Linux and Windows (target.h): the first font file of DefaultFontCandidates
+// The font on Linux and Windows (port.h): the first font file of DefaultFontCandidates
 // that SDL_ttf opens, rendered as font_file.h says.
 #include <filesystem>
 
 #include "font_file.h"
-#include "target.h"
+#include "port.h"
 
 namespace {
 TTF_Font* font = nullptr;

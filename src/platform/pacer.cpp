@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "target.h"
+#include "port.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ class PacerClock {
   virtual void SleepUntil(std::int64_t due) = 0;
 };
 
-// The machine's steady clock; it sleeps as the target says (SleepUntilSteady, target.h) (on the web, handing control back to
+// The machine's steady clock; it sleeps as the port says (SleepUntilSteady, port.h) (on the web, handing control back to
 // the browser).
 PacerClock& SystemPacerClock();
 

@@ -1,6 +1,6 @@
 // What the platform's parts (each holding its calls of platform.h) offer one another,
 // below the lifetime (lifetime.cpp), which starts and stops them in its order. Calls go one
-// way only: lifetime -> images, text, voices -> frame -> input -> state.h; none calls up.
+// way only: lifetime -> images, text, sound -> frame -> input -> state.h; none calls up.
 // The frame has its own header (frame.h). All on the game's thread.
 #pragma once
 
@@ -25,6 +25,6 @@ void FreeImages();
 void OpenDefaultFont();
 void CloseDefaultFont();
 
-// --- Sounds and their voices (voices.cpp: LoadSound, PlaySound); the backend mixes them ---
+// --- Sounds and their voices (sound.cpp: LoadSound, PlaySound); the backend mixes them ---
 // lifetime.cpp calls ForgetSounds at shut-down. Nothing blocks.
 void ForgetSounds();

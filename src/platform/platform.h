@@ -22,7 +22,7 @@
 // the C runtime's start-up calls it with the usual four arguments and exits with what it
 // returns. That start-up expects the system calling convention, which on x86-64 is the one
 // plain C functions use, so this declaration matches it there; 32-bit x86 would need
-// __stdcall and is not a target (CMakeLists.txt refuses it).
+// __stdcall and is not a port (CMakeLists.txt refuses it).
 using InstanceHandle = void*;
 extern "C" int WinMain(InstanceHandle instance, InstanceHandle previous, char* commandLine,
                        int showCommand);

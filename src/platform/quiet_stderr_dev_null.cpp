@@ -1,10 +1,10 @@
-// Silences stderr by pointing it at /dev/null (the Linux and web targets).
+// Silences stderr by pointing it at /dev/null (the Linux and web ports).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "target.h"
+#include "port.h"
 
 StderrSilenced::StderrSilenced() {
   std::fflush(stderr);

@@ -1,9 +1,9 @@
 // A room: one way of putting the game's frames on the display. The window backend
 // (window.cpp) picks one room as the window opens (ChooseRoom) and hands it every frame;
-// which rooms a target has, best first, is its answer to BuildRooms (target.h):
+// which rooms a port has, best first, is its answer to BuildRooms (port.h):
 //   room_renderer.cpp                SDL's renderer, presents waiting for the display's vertical
 //                                    blank (Linux, Windows)
-//   room_surface.cpp                 SDL's window surface (every target)
+//   room_surface.cpp                 SDL's window surface (every port)
 //   linux/x11_room_shm_in_step.cpp   X11 shared-memory images, each waiting for a refresh
 //   linux/x11_room_shm.cpp           X11 shared-memory images
 //   linux/wayland_room.cpp           Wayland shared-memory buffers on SDL's surface
@@ -22,7 +22,7 @@ class Room {
   // timer paces them. Known before Open.
   virtual bool PacesItself() const = 0;
   // True: the room draws through GL or Direct3D, which only a GPU makes cheap (GpuDraws in
-  // target.h).
+  // port.h).
   virtual bool DrawsWithGpu() const { return false; }
   // Takes over presenting to `window`, which shows nothing yet, and shows it black. False,
   // holding nothing, where this way cannot present there: the next room is tried.

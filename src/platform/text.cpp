@@ -1,4 +1,4 @@
-// Text: the target's font (target.h), its glyphs kept once rendered, and UTF-8 strings
+// Text: the port's font (port.h), its glyphs kept once rendered, and UTF-8 strings
 // recorded into the frame glyph by glyph.
 #include "parts.h"
 
@@ -10,7 +10,7 @@
 #include "frame.h"
 #include "platform.h"
 #include "state.h"
-#include "target.h"
+#include "port.h"
 #include "utf8.h"
 
 namespace {

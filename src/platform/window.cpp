@@ -1,5 +1,5 @@
 // The real backend: an SDL window and its events, the pause, the keyboard, fullscreen and
-// the window's size, and the target's sound output (sound.h). Frames go through a room
+// the window's size, and the port's sound output (sound_output.h). Frames go through a room
 // (room.h) chosen as the window opens, paced by that room or by the pacer's timer
 // (pacer.h); the pointer is read by window_pointer.h.
 #include <SDL.h>
@@ -13,8 +13,8 @@
 #include "pacer.h"
 #include "platform.h"
 #include "room.h"
-#include "sound.h"
-#include "target.h"
+#include "sound_output.h"
+#include "port.h"
 #include "window_pointer.h"
 
 namespace {
@@ -237,7 +237,7 @@ class SdlWindow final : public Backend {
   bool looked_ = false;        // at SDL's event queue, since the window opened
   std::int64_t lastLook_ = 0;  // when, on the pacer's clock
   FramePacer pacer_{SystemPacerClock()};
-  SoundOutput& sound_ = TargetSound();
+  SoundOutput& sound_ = PortSound();
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "window_pointer.h"
 
 #include "letterbox.h"
-#include "target.h"
+#include "port.h"
 
 void WindowPointer::Open(SDL_Window* window, int width, int height, bool onCanvas) {
   window_ = window;

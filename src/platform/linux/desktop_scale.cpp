@@ -1,5 +1,5 @@
-// The desktop's scale on Linux (target.h), by the window system the window is on.
-#include "../target.h"
+// The desktop's scale on Linux (port.h), by the window system the window is on.
+#include "../port.h"
 
 #include <SDL_syswm.h>
 

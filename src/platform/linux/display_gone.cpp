@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "../target.h"
+#include "../port.h"
 
 namespace {
 

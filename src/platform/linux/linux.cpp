@@ -1,10 +1,10 @@
-// The Linux target, X11 and Wayland: its short answers to target.h. The rest is in the
-// x11_* and wayland_* files beside it; what it shares with other targets is named in
+// The Linux port, X11 and Wayland: its short answers to port.h. The rest is in the
+// x11_* and wayland_* files beside it; what it shares with other ports is named in
 // CMakeLists.txt beside it.
 #include <malloc.h>
 
 #include "../room.h"
-#include "../target.h"
+#include "../port.h"
 
 // Best first: on Wayland our own shared-memory buffers (SDL's renderer there draws through
 // OpenGL too, which without a GPU costs a sixth of a core), then vsync through the GPU, then

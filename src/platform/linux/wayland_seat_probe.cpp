@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "../target.h"
+#include "../port.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // NVIDIA's own GL comes with its own extension instead. Without any of them GL is Mesa's
 // software rasterizer. Off X11 (a Wayland display) there is nothing to go by: a GPU is
 // assumed.
-#include "../target.h"
+#include "../port.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>

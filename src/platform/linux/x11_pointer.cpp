@@ -1,4 +1,4 @@
-#include "../target.h"
+#include "../port.h"
 
 #include <SDL_syswm.h>
 

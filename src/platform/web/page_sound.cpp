@@ -1,4 +1,4 @@
-// The web target's sound output: Web Audio's own playback. Each sound is decoded once, as
+// The web port's sound output: Web Audio's own playback. Each sound is decoded once, as
 // the native mixer decodes it, into an AudioBuffer; each Play starts a buffer source at
 // once, so a hit sounds in the frame of the hit. The browser mixes on its own audio
 // thread, and nothing runs on the game's thread between plays (SDL's audio in a page kept
@@ -11,8 +11,8 @@
 #include <emscripten.h>
 
 #include "../asset_file.h"
-#include "../sound.h"
-#include "../target.h"
+#include "../sound_output.h"
+#include "../port.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ class PageSound final : public SoundOutput {
 
 }  // namespace
 
-SoundOutput& TargetSound() {
+SoundOutput& PortSound() {
   static PageSound sound;
   return sound;
 }

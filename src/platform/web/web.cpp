@@ -1,4 +1,4 @@
-// The web target, a page's canvas: its answers to target.h. Nothing here may
+// The web port, a page's canvas: its answers to port.h. Nothing here may
 // block: the browser delivers events and sound only while it has control, so every wait
 // hands the tab back to it. The room is room_canvas.cpp beside this file.
 #include <emscripten.h>
@@ -7,7 +7,7 @@
 #include "../glyph_atlas.h"
 #include "../pacer.h"
 #include "../room.h"
-#include "../target.h"
+#include "../port.h"
 
 // The page's canvas, paced by the pacer's timer.
 std::span<Room* const> BuildRooms() {

@@ -1,4 +1,4 @@
-// The Windows target: its answers to target.h. Its entry is the game's own WinMain, which
+// The Windows port: its answers to port.h. Its entry is the game's own WinMain, which
 // the C runtime calls; it shares the renderer room, the native waits and the sound's nap
 // with Linux (CMakeLists.txt beside this file).
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 #include "../room.h"
-#include "../target.h"
+#include "../port.h"
 
 // Best first: vsync, then SDL's window surface (GDI).
 std::span<Room* const> BuildRooms() {

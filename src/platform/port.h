@@ -1,11 +1,11 @@
-// What a target provides: the contract between the platform's core (the files at the top
-// of src/platform/, which every target builds) and each target's folder (linux/, windows/,
-// web/). A folder holds the target's entry, its rooms and its answer to every question
+// What a port provides: the contract between the platform's core (the files at the top
+// of src/platform/, which every port builds) and each port's folder (linux/, windows/,
+// web/). A folder holds the port's entry, its rooms and its answer to every question
 // below, empty answers included, and its CMakeLists.txt names the files it builds: its own
-// and the ones it shares with another target from the top (room_renderer.cpp,
-// native_waits.cpp, sound.cpp, quiet_stderr_dev_null.cpp).
+// and the ones it shares with another port from the top (room_renderer.cpp,
+// native_waits.cpp, sound_mixer.cpp, quiet_stderr_dev_null.cpp).
 //
-// The entry: the target's main hands over to the game's WinMain (platform.h), which the C
+// The entry: the port's main hands over to the game's WinMain (platform.h), which the C
 // runtime calls itself on Windows.
 //
 // Every call below comes from the core on the game's thread.
@@ -23,7 +23,7 @@ class SoundOutput;
 
 // --- Presenting (choose_room.cpp, as the window opens) ---
 
-// This target's rooms (room.h), best first; ChooseRoom takes the first that suits the
+// This port's rooms (room.h), best first; ChooseRoom takes the first that suits the
 // display and opens.
 std::span<Room* const> BuildRooms();
 
@@ -102,10 +102,10 @@ void WaitForEvents(std::int64_t nanos);
 
 // --- Sound (window.cpp, as the window opens) ---
 
-// This target's sound output (sound.h): our own mixer on SDL's audio device (sound.cpp,
-// shared by Linux and Windows; its device callback is native_waits.cpp's, on SDL's audio
-// thread), or in a page the browser's own playback (web/page_sound.cpp). Nothing blocks.
-SoundOutput& TargetSound();
+// This port's sound output (sound_output.h): our own mixer on SDL's audio device
+// (sound_mixer.h, shared by Linux and Windows), or in a page the browser's own playback
+// (web/page_sound.cpp). Nothing blocks.
+SoundOutput& PortSound();
 
 // --- Memory (images.cpp after a load, frame.cpp after a cell was cut out) ---
 

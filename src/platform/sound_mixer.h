@@ -1,31 +1,12 @@
-// The sound output: the window backend (window.cpp) calls everything here, on the game's
-// thread: Open, then Add for each sound, Play and SetPaused during the game, Close at the
-// end. Which output a target has is its answer to TargetSound (target.h):
-//   sound.cpp            our own mixer on SDL's audio device (Linux, Windows), below
-//   web/page_sound.cpp   the browser's own playback of Web Audio buffers
+// The game's own mixer on SDL's audio device: Linux's and Windows' sound output
+// (sound_output.h), their answer to PortSound (port.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class SoundOutput {
- public:
-  virtual ~SoundOutput() = default;
-  // Starts the output; false with the reason when there is none. Chatter of the system's
-  // libraries on stderr is the caller's to silence.
-  virtual bool Open(std::string* reason) = 0;
-  // Stops every voice and forgets the sounds; safe when not open.
-  virtual void Close() = 0;
-  virtual bool IsOpen() const = 0;
-  // Decodes `wav` once into what the output plays; `sound` names it in Play. False with
-  // the reason when it cannot be decoded or the output is not open.
-  virtual bool Add(int sound, const std::vector<std::uint8_t>& wav, int voices, std::string* reason) = 0;
-  // Starts `voice` of `sound` from the beginning, cutting off what that voice was playing.
-  virtual void Play(int sound, int voice) = 0;
-  // While the game is paused the output rests as soon as nothing sounds.
-  virtual void SetPaused(bool paused) = 0;
-};
+#include "sound_output.h"
 
 // The game's own mixer on SDL's audio device: a few short WAV sounds, each on a fixed number
 // of voices, summed with clipping as a mixer's channels at full volume are. It is all the
@@ -33,7 +14,7 @@ class SoundOutput {
 //
 // Nothing here waits for the audio thread longer than it takes to mix one buffer (a few
 // microseconds). SDL's audio thread mixes in the device's callback and naps there while
-// nothing sounds (native_waits.cpp says when).
+// nothing sounds (sound_mixer.cpp says when).
 //
 // The rule that keeps the nap from deadlocking: SDL's audio device is this class's alone.
 // SDL holds the device's lock around the callback, so a call that takes it during a nap
@@ -57,11 +38,11 @@ class SoundMixer final : public SoundOutput {
   void SetPaused(bool paused) override;  // the audio thread naps
 
  private:
-  struct State;  // sound_state.h
+  struct Shared;  // sound_mixer.cpp
   template <typename Call>
   void OnDevice(Call call);  // `call` takes SDL's device lock: made with naps held off
 
-  State& s_;  // what the audio thread shares; never destroyed (sound_state.h says why)
+  Shared& shared_;  // with the audio thread; never destroyed (sound_mixer.cpp says why)
   std::uint32_t device_ = 0;
   int frequency_ = 0;    // the device's
   bool paused_ = false;  // the game thread's copy, to lock only on a change
