@@ -1,5 +1,5 @@
 // Checks the pictures and the sounds in tool/ for what the game relies on:
-// the files the game loads, sizes and frame layouts (a cell of the hole sheet for
+// the files the game loads, sizes and cell layouts (a cell of the hole sheet for
 // each kind), a format every loader reads, the transparent colour with hard edges,
 // and sounds that won't click or clip.
 #include <gtest/gtest.h>
@@ -117,8 +117,8 @@ TEST_P(SheetTest, SizeFormatAndHardEdgedTransparency) {
         }
     EXPECT_GT(keyed, 0) << s.file << " never uses the transparent colour";
 
-    // Every frame has something drawn in it, and no two frames are the same
-    // (a wrong frame layout usually shows up as empty or repeated frames).
+    // Every cell has something drawn in it, and no two cells are the same
+    // (a wrong cell layout usually shows up as empty or repeated cells).
     std::vector<std::vector<uint32_t>> frames;
     for (int fy = 0; fy < s.height; fy += s.frameHeight)
         for (int fx = 0; fx < s.width; fx += s.frameWidth) {
@@ -141,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Tool, SheetTest, testing::ValuesIn(expected::kPictures)
                              return n.substr(0, n.find('.'));
                          });
 
-TEST(Art, HoleCellsKeepTheirArtInsideTheirOwnFrame) {
+TEST(Art, HoleCellsKeepTheirArtInsideThemselves) {
     // Art touching a cell's side would be cut off or bleed into the next cell.
     constexpr int kCellSize = expected::kCell;
     Image img = load(kHoleSheet);
     ASSERT_EQ(img.width, kCellSize * expected::kKindCount);
     for (int k = 0; k < expected::kKindCount; ++k)
         for (int y = 0; y < kCellSize; ++y) {
-            EXPECT_TRUE(img.at(kCellSize * k, y).magenta()) << "frame " << k << " left edge, y " << y;
-            EXPECT_TRUE(img.at(kCellSize * k + kCellSize - 1, y).magenta()) << "frame " << k << " right edge, y " << y;
+            EXPECT_TRUE(img.at(kCellSize * k, y).magenta()) << "cell " << k << " left edge, y " << y;
+            EXPECT_TRUE(img.at(kCellSize * k + kCellSize - 1, y).magenta()) << "cell " << k << " right edge, y " << y;
         }
 }
 

@@ -25,7 +25,7 @@ constexpr int kAimY = 74;
 constexpr int HoleX(int i) { return kHoleX[i] + kAimX; }
 constexpr int HoleY(int i) { return kHoleY[i] + kAimY; }
 
-// Each kind of target, 0 (the empty hole) to 7, in the order of the hole sheet's frames:
+// Each kind of target, 0 (the empty hole) to 7, in the order of the hole sheet's cells:
 // what a hit is worth in normal play and in rapid-hit mode, and how often rapid-hit mode
 // puts it up (relative to the others).
 struct Kind {

@@ -52,7 +52,7 @@ constexpr std::uint32_t kBarNormal = 0x00C000, kBarRapid = 0xC00000;
 constexpr std::uint32_t kTokenColor = 0xFFD700;
 constexpr std::uint32_t kPointerUp = 0x0000FF, kPointerDown = 0x00FFFF;
 constexpr std::uint32_t HoleColor(int kind) { return 0x400000u + 0x1000u * kind + 0x10u * kind; }
-constexpr std::uint32_t BannerColor(int frame) { return 0x000040u + 0x200000u * (frame + 1); }
+constexpr std::uint32_t BannerColor(int cell) { return 0x000040u + 0x200000u * (cell + 1); }
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(v & 0xFF);

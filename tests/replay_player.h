@@ -29,7 +29,7 @@ struct Seen {
   int kinds[expected::kHoles];  // -1 where the hole cannot be read
   int bar = 0;        // gauge bar width in pixels
   bool barRapid = false;
-  int banner = -1;    // lead-in banner frame showing, -1 for none
+  int banner = -1;    // lead-in banner cell showing, -1 for none
   bool endBanner = false;
   bool token = false;
   int tokenX = 0, tokenY = 0;

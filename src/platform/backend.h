@@ -1,6 +1,6 @@
 // What differs between the real window (window.cpp) and the headless run (headless.h): the
 // seam under the platform's parts (lifetime, frame, input, images, text, sound), which
-// make every call here on the game's thread, to the backend state.h says is active.
+// make every call here on the game's thread, to the backend context.h says is active.
 // CheckEvents, WaitAMoment, WaitForFrame and Present may block (events, the pause,
 // pacing); the rest return at once.
 #pragma once
@@ -31,13 +31,13 @@ class Backend {
   virtual void CheckEvents(WindowStatus* status) = 0;
   // The format every frame, picture and glyph is kept in, asked once after Start.
   virtual Uint32 PixelFormat() const { return SDL_PIXELFORMAT_RGB888; }
-  // The surface the window itself shows, in PixelFormat() and of the screen's size, where
+  // The surface the window itself shows, in PixelFormat() and of the field's size, where
   // the frame can be drawn straight into it; nullptr: the platform keeps its own back
   // buffer. Asked again at every flip, since the window system may replace it.
-  virtual SDL_Surface* WindowFrame() { return nullptr; }
+  virtual SDL_Surface* WindowSurface() { return nullptr; }
   // Called by Flip once a frame, after the event check and before anything is drawn into
   // the frame: waits until the window system has read the last frame presented from
-  // WindowFrame's surface.
+  // WindowSurface's surface.
   virtual void WaitForFrame() {}
   // Called by Flip once a frame, right after drawing it: shows `frame`, which holds the
   // whole picture; only the `count` areas in `changed` differ from what was last presented
@@ -61,4 +61,4 @@ class Backend {
   virtual void NoteText(int /*x*/, int /*y*/, const char* /*text*/, std::uint32_t /*color*/) {}
 };
 
-Backend& WindowBackend();  // the default (state.h)
+Backend& WindowBackend();  // the default (context.h)

@@ -32,7 +32,7 @@ struct Blit {
   int x = 0, y = 0;
   bool tinted = false;  // glyphs: drawn with `tint` as their colour
   Uint32 tint = 0;
-  SDL_Rect area{};  // the screen pixels it may touch, never empty
+  SDL_Rect area{};  // the field's pixels it may touch, never empty
   const KeyedRuns* runs = nullptr;
 
   bool operator==(const Blit& o) const {
@@ -42,7 +42,7 @@ struct Blit {
   }
 };
 
-// The areas of the screen where the frame `next` may differ from `shown`. A pixel is left
+// The areas of the field where the frame `next` may differ from `shown`. A pixel is left
 // out only when the blits that touch it are the same, in the same order, in both frames:
 // the blits outside a longest common subsequence of the two lists mark the areas. Areas
 // that overlap or lie close are merged.

@@ -6,16 +6,16 @@
 
 #include "parts.h"
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 #include "port.h"
 
 namespace {
 
-int width = 0, height = 0;  // the screen's
+int width = 0, height = 0;  // the field's
 Uint32 format = SDL_PIXELFORMAT_RGB888;
 // The window's own surface may be let go of between flips (the window was resized): only
 // the flip, having asked for it again, touches the back buffer; drawing calls go by the
-// screen's size and format.
+// field's size and format.
 SDL_Surface* backBuffer = nullptr;
 bool ownBackBuffer = false;  // else it is the window's own surface
 bool clearPending = false;   // ClearScreen was called and its fill not yet recorded
@@ -28,9 +28,9 @@ bool cutThisFrame = false;      // a cell was cut out: its scratch copy is freed
 
 // Draws straight into the window's surface where the backend offers it, which saves
 // copying every frame; otherwise into a buffer of our own. False without memory for one.
-bool UseWindowFrameOrOwnBuffer() {
-  if (SDL_Surface* windowFrame = ActiveBackend().WindowFrame()) {
-    backBuffer = windowFrame;
+bool UseWindowSurfaceOrOwnBuffer() {
+  if (SDL_Surface* windowSurface = ActiveBackend().WindowSurface()) {
+    backBuffer = windowSurface;
     ownBackBuffer = false;
     return true;
   }
@@ -40,7 +40,7 @@ bool UseWindowFrameOrOwnBuffer() {
   return ownBackBuffer;
 }
 
-SDL_Rect Screen() { return SDL_Rect{0, 0, width, height}; }
+SDL_Rect Field() { return SDL_Rect{0, 0, width, height}; }
 
 bool CoversBackBufferOpaquely(SDL_Surface* surface, int x, int y) {
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -58,7 +58,7 @@ bool OpenFrame(const WindowSettings& settings) {
   width = settings.width;
   height = settings.height;
   format = ActiveBackend().PixelFormat();
-  if (!UseWindowFrameOrOwnBuffer()) return false;
+  if (!UseWindowSurfaceOrOwnBuffer()) return false;
   SDL_FillRect(backBuffer, nullptr, 0);
   shownKnown = false;
   return true;
@@ -85,7 +85,7 @@ Uint32 FrameFormat() { return format; }
 void FinishClear() {
   if (!clearPending) return;
   clearPending = false;
-  frame.push_back(Blit{nullptr, {}, 0, 0, false, 0, Screen()});
+  frame.push_back(Blit{nullptr, {}, 0, 0, false, 0, Field()});
 }
 
 void SkipClearUnder(SDL_Surface* surface, int x, int y) {
@@ -95,8 +95,8 @@ void SkipClearUnder(SDL_Surface* surface, int x, int y) {
 void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted, Uint32 tint,
             const KeyedRuns* runs) {
   Blit blit{surface, source, x, y, tinted, tint, {}, runs};
-  SDL_Rect reach{x, y, source.w, source.h}, screen = Screen();
-  if (SDL_IntersectRect(&reach, &screen, &blit.area)) frame.push_back(blit);
+  SDL_Rect reach{x, y, source.w, source.h}, field = Field();
+  if (SDL_IntersectRect(&reach, &field, &blit.area)) frame.push_back(blit);
 }
 
 void NoteCellCut() { cutThisFrame = true; }
@@ -117,7 +117,7 @@ void Flip() {
   FinishClear();
   // The window system may have replaced its surface; a new one holds no known frame.
   SDL_Surface* before = backBuffer;
-  if (!ownBackBuffer && !UseWindowFrameOrOwnBuffer()) return;
+  if (!ownBackBuffer && !UseWindowSurfaceOrOwnBuffer()) return;
   if (backBuffer != before) shownKnown = false;
   static const std::vector<Blit> kNothing;
   if (!cleared) ChangedAreas(kNothing, frame, &changed);  // drawn over the last frame

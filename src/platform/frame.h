@@ -13,7 +13,7 @@
 #include "backend.h"
 #include "compose.h"
 
-// Takes the window's own surface or a buffer of the screen's size, black; false without
+// Takes the window's own surface or a buffer of the field's size, black; false without
 // memory for one (SDL_GetError says why).
 bool OpenFrame(const WindowSettings& settings);
 void CloseFrame();
@@ -27,10 +27,10 @@ inline SDL_Rect Whole(const SDL_Surface* surface) { return SDL_Rect{0, 0, surfac
 // The clear that ClearScreen asked for, recorded now if it still waits: the first drawing
 // of a frame calls this before it records.
 void FinishClear();
-// `surface` is about to be drawn opaque at (x, y): where it covers the whole screen the
+// `surface` is about to be drawn opaque at (x, y): where it covers the whole field the
 // waiting clear is not needed.
 void SkipClearUnder(SDL_Surface* surface, int x, int y);
-// Adds a blit to the frame (see Blit in compose.h); one that lands wholly off the screen
+// Adds a blit to the frame (see Blit in compose.h); one that lands wholly off the field
 // draws nothing.
 void Record(SDL_Surface* surface, const SDL_Rect& source, int x, int y, bool tinted = false, Uint32 tint = 0,
             const KeyedRuns* runs = nullptr);

@@ -1,7 +1,7 @@
 // The headless backend: scripted input, frames handed to an observer, sounds recorded.
 #include "headless.h"
 
-#include "state.h"
+#include "context.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "asset_file.h"
 #include "frame.h"
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 #include "port.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "parts.h"
 
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 
 namespace {
 

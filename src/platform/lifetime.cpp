@@ -1,11 +1,11 @@
 // The platform's lifetime: the top of the platform's parts, which starts and stops them in
-// its order (parts.h, frame.h) and marks in state.h whether it runs.
+// its order (parts.h, frame.h) and marks in context.h whether it runs.
 #include <cstdio>
 
 #include "frame.h"
 #include "parts.h"
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 
 int InitPlatform() {
   SDL_SetMainReady();

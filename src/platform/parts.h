@@ -1,6 +1,6 @@
 // What the platform's parts (each holding its calls of platform.h) offer one another,
 // below the lifetime (lifetime.cpp), which starts and stops them in its order. Calls go one
-// way only: lifetime -> images, text, sound -> frame -> input -> state.h; none calls up.
+// way only: lifetime -> images, text, sound -> frame -> input -> context.h; none calls up.
 // The frame has its own header (frame.h). All on the game's thread.
 #pragma once
 

@@ -32,10 +32,10 @@ class Room {
   virtual Uint32 PixelFormat() const { return SDL_PIXELFORMAT_RGB888; }
   // The surface the window shows, where frames can be drawn straight into it; nullptr where
   // they cannot. Asked at every flip: the window system may replace it.
-  virtual SDL_Surface* Frame() { return nullptr; }
-  // Before anything is drawn into Frame(): until the window system has read the last present.
+  virtual SDL_Surface* WindowSurface() { return nullptr; }
+  // Before anything is drawn into WindowSurface(): until the window system has read the last present.
   virtual void WaitUntilWritable() {}
-  // Shows `frame` (the whole picture; Frame() itself, or the platform's own buffer where
+  // Shows `frame` (the whole picture; WindowSurface() itself, or the platform's own buffer where
   // there is none), of which only the `count` areas in `changed` are new.
   virtual void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) = 0;
   virtual void Reshow() = 0;  // the window was uncovered: the last frame again, whole

@@ -5,7 +5,7 @@
 // texture is drawn into the field's box (letterbox.h), sharp or smoothed as the scale is.
 #include "letterbox.h"
 #include "room.h"
-#include "state.h"
+#include "context.h"
 
 namespace {
 

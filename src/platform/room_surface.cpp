@@ -20,7 +20,7 @@ void WindowSurfaceRoom::Close() {
 }
 
 void WindowSurfaceRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int count) {
-  SDL_Surface* surface = Frame();
+  SDL_Surface* surface = WindowSurface();
   if (!surface || count == 0) return;
   kept_.reset();
   ownFrame_ = frame != surface;
@@ -40,7 +40,7 @@ void WindowSurfaceRoom::Resized(SDL_Surface* last) {
 }
 
 void WindowSurfaceRoom::ShowWhole(SDL_Surface* frame) {
-  SDL_Surface* surface = Frame();
+  SDL_Surface* surface = WindowSurface();
   if (!surface || surface == frame) return;
   redraw_ = true;
   const std::vector<SDL_Rect>& sent = CopyIn(frame, surface, nullptr, 0);

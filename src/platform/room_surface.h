@@ -15,7 +15,7 @@ class WindowSurfaceRoom : public Room {
   bool PacesItself() const override { return false; }
   bool Open(SDL_Window* window) override;  // never fails: the room of last resort
   void Close() override;
-  SDL_Surface* Frame() override { return SDL_GetWindowSurface(window_); }
+  SDL_Surface* WindowSurface() override { return SDL_GetWindowSurface(window_); }
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override;
   void Reshow() override { SDL_UpdateWindowSurface(window_); }
   void Resized(SDL_Surface* last) override;
@@ -23,7 +23,7 @@ class WindowSurfaceRoom : public Room {
  protected:
   // Shows `frame`, whole and of the platform's own, in the window with its bars.
   void ShowWhole(SDL_Surface* frame);
-  // Sends the `count` changed areas of `surface`, which is Frame(), to the display.
+  // Sends the `count` changed areas of `surface`, which is WindowSurface(), to the display.
   virtual void Send(SDL_Surface* /*surface*/, const SDL_Rect* changed, int count) {
     SDL_UpdateWindowSurfaceRects(window_, changed, count);
   }

@@ -7,7 +7,7 @@
 
 #include "asset_file.h"
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 
 namespace {
 

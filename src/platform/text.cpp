@@ -9,7 +9,7 @@
 
 #include "frame.h"
 #include "platform.h"
-#include "state.h"
+#include "context.h"
 #include "port.h"
 #include "utf8.h"
 

@@ -71,8 +71,8 @@ class SdlWindow final : public Backend {
       SDL_Quit();
       return false;
     }
-    // Where the room can scale the frame, the player may size the window; the game still
-    // draws at the frame's size.
+    // Where the room can scale the field, the player may size the window; the game still
+    // draws at the field's size.
     if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     lastFrame_ = nullptr;
@@ -132,8 +132,8 @@ class SdlWindow final : public Backend {
 
   Uint32 PixelFormat() const override { return room_->PixelFormat(); }
 
-  SDL_Surface* WindowFrame() override {
-    SDL_Surface* surface = room_->Frame();
+  SDL_Surface* WindowSurface() override {
+    SDL_Surface* surface = room_->WindowSurface();
     return surface && surface->format->format == room_->PixelFormat() && surface->w == width_ && surface->h == height_
                ? surface
                : nullptr;
@@ -185,7 +185,7 @@ class SdlWindow final : public Backend {
     return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0);
   }
 
-  // The frame's size times the desktop's whole scale, as far as the screen's usable area
+  // The field's size times the desktop's whole scale, as far as the screen's usable area
   // allows (OpeningScale), centred again. Below 2× the screen is not asked (a round trip
   // on X11).
   void SizeToDesktop() {
@@ -228,7 +228,7 @@ class SdlWindow final : public Backend {
   }
 
   SDL_Window* window_ = nullptr;
-  int width_ = 0, height_ = 0;      // the frame's, which the game draws
+  int width_ = 0, height_ = 0;      // the field's, which the game draws
   int windowW_ = 0, windowH_ = 0;  // the window's, last known
   Room* room_ = nullptr;  // open while the window is
   SDL_Surface* lastFrame_ = nullptr;  // the frame last presented

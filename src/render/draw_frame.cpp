@@ -7,10 +7,10 @@
 namespace {
 
 constexpr int kBannerWidth = 640, kBannerHeight = 200;
-constexpr int kStartBanner = kLeadInSeconds, kEndBanner = kLeadInSeconds + 1;  // frames of the banner sheet
+constexpr int kStartBanner = kLeadInSeconds, kEndBanner = kLeadInSeconds + 1;  // cells of the banner sheet
 constexpr int kLegendRowHeight = 38;
 
-// The banner sheet's row for the banner counter, or -1 when none shows: one frame for each
+// The banner sheet's row for the banner counter, or -1 when none shows: one cell for each
 // second of the lead-in, then the start banner.
 int BannerRow(int counter) {
   if (counter <= 0 || counter >= kBannerCounterEnd) return -1;

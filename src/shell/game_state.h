@@ -12,7 +12,7 @@ constexpr int kFullPower = 240;
 constexpr int kLeftButton = 1;
 
 // Time. Everything counts frames, kFramesPerSecond of them to a second (platform.h).
-constexpr int kLeadInSeconds = 3;       // the count-down: one banner frame per second
+constexpr int kLeadInSeconds = 3;       // the count-down: one banner cell per second
 constexpr int kStartBannerSeconds = 2;  // the start banner over the first seconds of play
 constexpr int kRoundSeconds = 60;       // the clock's start
 constexpr int kEndSeconds = 5;          // the end banner
@@ -25,7 +25,7 @@ constexpr int kBannerCounterEnd = kLeadInFrames + kStartBannerSeconds * kFramesP
 // Play modes (nmal).
 constexpr int kModeNormal = 0, kModeTokenPending = 1, kModeTokenFlying = 2, kModeRapidHit = 3;
 
-// A hole's cell, which is also a frame of the hole sheet: kCell x kCell. The cells' top
+// A hole's cell, which is also a cell of the hole sheet: kCell x kCell. The cells' top
 // left corners: rows of three, four and three holes, 184 pixels apart in a row.
 constexpr int kCell = 138;
 constexpr int HoleCellX(int hole) {
@@ -42,7 +42,7 @@ constexpr int kHitBottom = 128;
 // The bonus token's sprite, which is also the box that catches it.
 constexpr int kTokenWidth = 28, kTokenHeight = 34;
 
-// Target kinds, the values of ana, one row each: row k is kind k, drawn from frame k of the
+// Target kinds, the values of ana, one row each: row k is kind k, drawn from cell k of the
 // hole sheet; kind 0 is the empty hole. Normal play puts up every kind but 0 with the same
 // odds; rapid-hit mode puts up the kinds with a weight, in proportion to it.
 constexpr int kEmpty = 0;

@@ -1,6 +1,6 @@
 // Plays a round of Quibbet in its X window the way a player does: it sees only the
 // window's pixels and acts only through the pointer (XTest). It recognises what stands in
-// each hole by matching the hole cell against the frames of the hole sheet, reads the
+// each hole by matching the hole cell against the cells of the hole sheet, reads the
 // gauge bar to tell normal play from rapid-hit mode, looks for the bonus token, and
 // clicks: every target but kind 7, the token when it flies, and as many targets as it can
 // in rapid-hit mode. It stops when the window goes away and prints what it did.
@@ -118,7 +118,7 @@ class Bot {
       std::fprintf(stderr, "playbot: the art does not have the expected sizes\n");
       return false;
     }
-    for (int k = 0; k < kKinds; ++k) frames_[k] = MakeTemplate(holes, kCell * k, 0, kCell, kCell, 2);
+    for (int k = 0; k < kKinds; ++k) cells_[k] = MakeTemplate(holes, kCell * k, 0, kCell, kCell, 2);
     token_ = MakeTemplate(token, 0, 0, kTokenW, kTokenH, 1);
     // A few points spread over the token to look for, in case the pointer covers some.
     for (std::size_t i = 0; i < token_.points.size(); i += token_.points.size() / 6) anchors_.push_back(token_.points[i]);
@@ -248,7 +248,7 @@ class Bot {
       int was = kind_[i];
       kind_[i] = kUnknown;
       for (int k = 0; k < kKinds; ++k)
-        if (double m = Match(screen_, frames_[k], kHoleX[i], kHoleY[i]); m > best) best = m, kind_[i] = k;
+        if (double m = Match(screen_, cells_[k], kHoleX[i], kHoleY[i]); m > best) best = m, kind_[i] = k;
       if (best < 0.7) kind_[i] = kUnknown;
       if (kind_[i] != was) appeared_[i] = began;
       targets_ += kind_[i] > 0;
@@ -464,7 +464,7 @@ class Bot {
   Display* d_;
   Window w_;
   int scale_;
-  Template frames_[kKinds], token_, anchorTemplate_, endBanner_, pointerUp_, pointerDown_;
+  Template cells_[kKinds], token_, anchorTemplate_, endBanner_, pointerUp_, pointerDown_;
   std::vector<Template::Point> anchors_;
   std::uint32_t barNormal_[kBarWidth][2] = {}, barRapid_[kBarWidth][2] = {};
   Screen screen_, last_;

@@ -68,7 +68,7 @@ const kindFrames = POINTS.map((_, k) => template(holeSheet, CELL * k, 0, CELL, C
 const legend = template(loadBmp(path.join(art, FILES.legend)), 0, 0, 110, 150, 1);
 const background = loadBmp(path.join(art, FILES.background));
 
-// What stands in each hole: the best-matching frame of the hole sheet, or -1 when none fits.
+// What stands in each hole: the best-matching cell of the hole sheet, or -1 when none fits.
 function holes(frame) {
   return HOLE_X.map((x, i) => {
     const scores = kindFrames.map(points => match(frame, points, x, HOLE_Y[i]));
@@ -404,7 +404,7 @@ async function hitATarget(page, press) {
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
   await page.evaluate(kinds => { window.testKinds = kinds; }, kindFrames);
-  // One frame: what stands in each hole (the best-matching frame of the hole sheet, or -1
+  // One frame: what stands in each hole (the best-matching cell of the hole sheet, or -1
   // when none fits), and the board's texts.
   const look = () => page.evaluate((holeX, holeY) => {
       const data = new Uint32Array(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data.buffer);

@@ -247,7 +247,7 @@ def draw_bomb(c):
     paws(c, (190, 40, 45))
 
 
-# Each kind's drawing, in the order of the game's kinds (its frame of the hole sheet);
+# Each kind's drawing, in the order of the game's kinds (its cell of the hole sheet);
 # kind 0 is the empty hole.
 KINDS = [
     None,
@@ -420,7 +420,7 @@ def make_pointer():
     c = Canvas(52, 26)
     # raised: the face is on the left, around the hot spot (0, 11)
     hammer(c, 1.3, 11.0, -0.26, 16.0, 6.3, (20.5, 24.0))
-    # striking: barrel squashed flat against the hot spot (2, 15) of this frame
+    # striking: barrel squashed flat against the hot spot (2, 15) of this cell
     c.at(26, 0, 1.0)
     hammer(c, 2.7, 15.0, 0.12, 13.0, 7.4, (23.5, 23.5))
     for x0, y0, x1, y1 in ((1.5, 5.5, 3.5, 1.5), (6.0, 5.0, 7.5, 1.5)):

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-struct RefreshClock::State {
+struct RefreshClock::Impl {
   xcb_connection_t* connection = nullptr;  // SDL's own, under Xlib
   xcb_window_t window = 0;
   std::uint32_t eventId = 0;
@@ -27,7 +27,7 @@ bool RefreshClock::Open(SDL_Window* window) {
   xcb_connection_t* connection = XGetXCBConnection(info.info.x11.display);
   const xcb_query_extension_reply_t* present = xcb_get_extension_data(connection, &xcb_present_id);
   if (!present || !present->present) return false;
-  auto s = std::make_unique<State>();
+  auto s = std::make_unique<Impl>();
   s->connection = connection;
   s->window = info.info.x11.window;
   s->eventId = xcb_generate_id(connection);
@@ -39,22 +39,22 @@ bool RefreshClock::Open(SDL_Window* window) {
     xcb_unregister_for_special_event(connection, s->events);
     return false;
   }
-  s_ = std::move(s);
+  impl_ = std::move(s);
   schedule_.Restart();
   return true;
 }
 
 void RefreshClock::Close() {
-  if (!s_) return;
-  xcb_present_select_input(s_->connection, s_->eventId, s_->window, 0);
-  xcb_unregister_for_special_event(s_->connection, s_->events);
-  xcb_flush(s_->connection);
-  s_.reset();
+  if (!impl_) return;
+  xcb_present_select_input(impl_->connection, impl_->eventId, impl_->window, 0);
+  xcb_unregister_for_special_event(impl_->connection, impl_->events);
+  xcb_flush(impl_->connection);
+  impl_.reset();
 }
 
 void RefreshClock::WaitForNext() {
-  if (!s_ || !s_->answering) return;
-  State& s = *s_;
+  if (!impl_ || !impl_->answering) return;
+  Impl& s = *impl_;
   const std::uint64_t due = schedule_.Due();
   // Due 0 asks for the next refresh, whichever it is: the next one whose count divides by 1.
   xcb_present_notify_msc(s.connection, s.window, ++s.serial, due, due ? 0 : 1, 0);

@@ -31,9 +31,9 @@ class RefreshClock {
   void Close();
   void WaitForNext();
 
-  struct State;
+  struct Impl;
 
  private:
-  std::unique_ptr<State> s_;
+  std::unique_ptr<Impl> impl_;
   RefreshSchedule schedule_;
 };

@@ -35,8 +35,8 @@ void SharedMemoryRoom::Present(SDL_Surface* frame, const SDL_Rect* changed, int 
 
 void SharedMemoryRoom::Reshow() {
   if (!shm().IsOpen()) return WindowSurfaceRoom::Reshow();
-  if (!shm().Frame()) return PaintWhole(shown_);
-  SDL_Rect whole{0, 0, shm().Frame()->w, shm().Frame()->h};
+  if (!shm().Surface()) return PaintWhole(shown_);
+  SDL_Rect whole{0, 0, shm().Surface()->w, shm().Surface()->h};
   shm().Put(&whole, 1);
 }
 
@@ -59,7 +59,7 @@ void SharedMemoryRoom::Resized(SDL_Surface* last) {
 }
 
 void SharedMemoryRoom::Send(SDL_Surface* surface, const SDL_Rect* changed, int count) {
-  if (shm().Frame()) shm().Put(changed, count);
+  if (shm().Surface()) shm().Put(changed, count);
   else WindowSurfaceRoom::Send(surface, changed, count);
 }
 

@@ -20,7 +20,7 @@ class SharedMemoryRoom : public WindowSurfaceRoom {
   bool Open(SDL_Window* window) override;  // black from the start
   void Close() override;
   // Nothing where there is only a strip: SDL's window surface would be a window-sized copy.
-  SDL_Surface* Frame() override { return shm().IsOpen() ? shm().Frame() : WindowSurfaceRoom::Frame(); }
+  SDL_Surface* WindowSurface() override { return shm().IsOpen() ? shm().Surface() : WindowSurfaceRoom::WindowSurface(); }
   void WaitUntilWritable() override { shm().WaitUntilWritable(); }
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override;
   void Reshow() override;
@@ -30,7 +30,7 @@ class SharedMemoryRoom : public WindowSurfaceRoom {
   void Send(SDL_Surface* surface, const SDL_Rect* changed, int count) override;
   ShmFrame& shm() { return frames_[current_]; }
   ShmFrame& retired() { return frames_[1 - current_]; }
-  bool Strip() { return shm().IsOpen() && !shm().Frame(); }
+  bool Strip() { return shm().IsOpen() && !shm().Surface(); }
   // Through the strip: the `count` changed areas of `frame` (the platform's own), or with
   // `whole`, the whole window with its bars (black where there is no frame yet).
   void PaintScaled(SDL_Surface* frame, const SDL_Rect* changed, int count, bool whole);

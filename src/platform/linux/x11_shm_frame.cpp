@@ -15,7 +15,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>  // xcb_poll_for_reply
 
-struct ShmFrame::State {
+struct ShmFrame::Impl {
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;
   xcb_gcontext_t gc = 0;
@@ -127,7 +127,7 @@ bool ShmFrame::Open(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  auto s = std::make_unique<State>();
+  auto s = std::make_unique<Impl>();
   xcb_connection_t* c = s->connection = XGetXCBConnection(info.info.x11.display);
   s->window = static_cast<xcb_window_t>(info.info.x11.window);
   // All that is asked of the server goes out together, and is waited for with a bound.
@@ -176,8 +176,8 @@ bool ShmFrame::Open(SDL_Window* window) {
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, s->gc, s->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   if (!strip) s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
-  s_ = std::move(s);
-  if (!strip && !s_->surface) {
+  impl_ = std::move(s);
+  if (!strip && !impl_->surface) {
     Close();
     return false;
   }
@@ -186,8 +186,8 @@ bool ShmFrame::Open(SDL_Window* window) {
 
 // No wait for the server to read the last put: the memory stays while it holds it.
 void ShmFrame::Close() {
-  if (!s_) return;
-  State& s = *s_;
+  if (!impl_) return;
+  Impl& s = *impl_;
   if (s.marked) xcb_discard_reply(s.connection, s.readMark);
   for (unsigned put : s.puts) xcb_discard_reply(s.connection, put);
   // Checked, its error discarded: a server that lost the segment refuses its detach too.
@@ -196,16 +196,16 @@ void ShmFrame::Close() {
   xcb_flush(s.connection);
   SDL_FreeSurface(s.surface);
   shmdt(s.memory);
-  s_.reset();
+  impl_.reset();
 }
 
-int ShmFrame::Width() const { return s_ ? s_->width : 0; }
-int ShmFrame::Height() const { return s_ ? s_->height : 0; }
-SDL_Surface* ShmFrame::Frame() const { return s_ ? s_->surface : nullptr; }
+int ShmFrame::Width() const { return impl_ ? impl_->width : 0; }
+int ShmFrame::Height() const { return impl_ ? impl_->height : 0; }
+SDL_Surface* ShmFrame::Surface() const { return impl_ ? impl_->surface : nullptr; }
 
 void ShmFrame::WaitUntilWritable() {
-  if (!s_ || !s_->marked) return;
-  State& s = *s_;
+  if (!impl_ || !impl_->marked) return;
+  Impl& s = *impl_;
   s.marked = false;
   if (void* read = ReplyBy(s.connection, s.readMark, SDL_GetTicks64() + kAnswerMs)) {
     std::free(read);
@@ -233,8 +233,8 @@ void ShmFrame::WaitUntilWritable() {
 }
 
 void ShmFrame::Put(const SDL_Rect* areas, int count) {
-  if (!s_ || !s_->surface) return;
-  State& s = *s_;
+  if (!impl_ || !impl_->surface) return;
+  Impl& s = *impl_;
   SDL_Rect whole{0, 0, s.surface->w, s.surface->h};
   bool sent = false;
   for (int i = 0; i < count; ++i) {
@@ -249,7 +249,7 @@ void ShmFrame::Put(const SDL_Rect* areas, int count) {
 }
 
 void ShmFrame::MarkSent() {
-  State& s = *s_;
+  Impl& s = *impl_;
   if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for the puts before too
   s.readMark = Mark(s.connection);
   s.marked = true;
@@ -258,21 +258,21 @@ void ShmFrame::MarkSent() {
 // Each area in bands of whole rows, packed one after another into the strip; a band's put
 // says where in the segment it starts.
 void ShmFrame::Paint(const SDL_Rect* areas, int count, const std::function<void(SDL_Surface*, const SDL_Rect&)>& draw) {
-  if (!s_) return;
-  const SDL_Rect whole{0, 0, s_->width, s_->height};
+  if (!impl_) return;
+  const SDL_Rect whole{0, 0, impl_->width, impl_->height};
   bool sent = false;
   for (int i = 0; i < count; ++i) {
     SDL_Rect area;
     if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
     const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
     for (int y = area.y; y < area.y + area.h;) {
-      if (s_->bytes - s_->used < rowBytes) {  // full: wait until the server has read it
+      if (impl_->bytes - impl_->used < rowBytes) {  // full: wait until the server has read it
         MarkSent();
         WaitUntilWritable();
-        if (!s_) return;
+        if (!impl_) return;
         sent = false;
       }
-      State& s = *s_;
+      Impl& s = *impl_;
       const int rows = static_cast<int>(std::min<std::size_t>((s.bytes - s.used) / rowBytes, area.y + area.h - y));
       SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(s.memory) + s.used, area.w, rows, 32,
                                                               static_cast<int>(rowBytes), SDL_PIXELFORMAT_RGB888);

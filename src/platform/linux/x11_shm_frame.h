@@ -9,7 +9,7 @@
 // frame, so that no window-sized copy is ever kept (7.7 MB at 2×).
 //
 // The shared-memory room (x11_room_shm.cpp) makes every call, on the game's thread: Open once
-// the window exists; each frame WaitUntilWritable before anything is drawn into Frame(),
+// the window exists; each frame WaitUntilWritable before anything is drawn into Surface(),
 // then Put with the areas that changed (or Paint); Close before the window goes.
 // Only Open, WaitUntilWritable and Paint (once the strip is full) wait for the server: Open
 // for its answers about the window and the memory, WaitUntilWritable until it has read the
@@ -33,11 +33,11 @@ class ShmFrame {
   // MIT-SHM, or its pixels are not 32-bit 0x00RRGGBB: SDL's own present serves there.
   bool Open(SDL_Window* window);
   void Close();
-  bool IsOpen() const { return s_ != nullptr; }
+  bool IsOpen() const { return impl_ != nullptr; }
   // The window's size, as SDL gives it, when opened.
   int Width() const;
   int Height() const;
-  SDL_Surface* Frame() const;  // black at first; nullptr while closed or where there is only a strip
+  SDL_Surface* Surface() const;  // black at first; nullptr while closed or where there is only a strip
   void WaitUntilWritable();  // may close the frame (a warning on stderr)
   void Put(const SDL_Rect* areas, int count);  // sends and flushes; no wait
   // Sends the `count` areas of the window, each drawn by `draw` into pieces of the strip (a
@@ -47,7 +47,7 @@ class ShmFrame {
   void Paint(const SDL_Rect* areas, int count, const std::function<void(SDL_Surface*, const SDL_Rect&)>& draw);
 
  private:
-  struct State;  // the X11 side, where there is one
+  struct Impl;  // the X11 side, where there is one
   void MarkSent();
-  std::unique_ptr<State> s_;
+  std::unique_ptr<Impl> impl_;
 };

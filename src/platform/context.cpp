@@ -1,4 +1,5 @@
-#include "state.h"
+// The platform's context (context.h).
+#include "context.h"
 
 #include "platform.h"
 
