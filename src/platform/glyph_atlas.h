@@ -1,7 +1,7 @@
 // The glyphs the game draws, rendered at build time: the web draws its text from them and
-// need not carry FreeType and SDL_ttf. package-web.sh runs tool/src/render_glyphs.cpp on the
-// build machine, which renders every glyph of package-web/glyphs.txt from the font file as Linux
-// and Windows do while they play (font_file.h) and packs them here; the web's font
+// need not carry FreeType and SDL_ttf. package-web.sh runs tool/src/render_glyphs.cpp on
+// the build machine, which renders every glyph of package-web/glyphs.txt from the font file
+// as Linux and Windows do while they play (font_file.h) and packs them here; the web's font
 // (web/web.cpp) reads the atlas as the platform starts and unpacks a glyph the first time
 // text.cpp draws it. Nothing here blocks.
 //

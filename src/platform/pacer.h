@@ -23,8 +23,8 @@ class PacerClock {
   virtual void SleepUntil(std::int64_t due) = 0;
 };
 
-// The machine's steady clock; it sleeps as the port says (SleepUntilSteady, port.h) (on the web, handing control back to
-// the browser).
+// The machine's steady clock; it sleeps as the port says (SleepUntilSteady, port.h) (on the
+// web, handing control back to the browser).
 PacerClock& SystemPacerClock();
 
 class FramePacer {

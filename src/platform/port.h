@@ -87,7 +87,7 @@ bool WatchX11Events(SDL_Window* window);
 
 // For each SDL_SYSWMEVENT the event checks see: may the pointer have moved relative to the
 // window since QueryPointer last read it (motion, a button, the pointer entering or
-// leaving, the window moved)? SDL's own mouse events are no sure sign of it: SDL 2.26 let
+// leaving, the window moved)? SDL's own mouse events are no sure sign of it: SDL 2.26 lets
 // clicks made through XTest pass without a button event.
 bool MovesPointer(const SDL_SysWMmsg* message);
 

@@ -33,7 +33,8 @@ class Room {
   // The surface the window shows, where frames can be drawn straight into it; nullptr where
   // they cannot. Asked at every flip: the window system may replace it.
   virtual SDL_Surface* WindowSurface() { return nullptr; }
-  // Before anything is drawn into WindowSurface(): until the window system has read the last present.
+  // Before anything is drawn into WindowSurface(): waits until the window system has read
+  // the last present.
   virtual void WaitUntilWritable() {}
   // Shows `frame` (the whole picture; WindowSurface() itself, or the platform's own buffer where
   // there is none), of which only the `count` areas in `changed` are new.

@@ -1,8 +1,9 @@
 // The surface room: SDL's window surface, paced by the pacer's timer. Frames are drawn
 // straight into the surface where its format and size allow and only the changed areas are
-// sent to the window system. In a window of another size the platform's own frame is
-// scaled into it (letterbox.h), again only where it changed. The shared-memory and canvas rooms are this room with the surface
-// kept and sent another way (linux/x11_room_shm.cpp, web/room_canvas.cpp). Calls as in room.h.
+// sent to the window system. In a window of another size the platform's own frame is scaled
+// into it (letterbox.h), again only where it changed. The shared-memory and canvas rooms
+// are this room with the surface kept and sent another way (linux/x11_room_shm.cpp,
+// web/room_canvas.cpp). Calls as in room.h.
 #pragma once
 
 #include <memory>

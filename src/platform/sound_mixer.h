@@ -33,7 +33,8 @@ class SoundMixer final : public SoundOutput {
   bool Open(std::string* reason) override;
   void Close() override;
   bool IsOpen() const override { return device_ != 0; }
-  bool Add(int sound, const std::vector<std::uint8_t>& wav, int voices, std::string* reason) override;  // in the device's format
+  // Converts to the device's format once, here.
+  bool Add(int sound, const std::vector<std::uint8_t>& wav, int voices, std::string* reason) override;
   void Play(int sound, int voice) override;
   void SetPaused(bool paused) override;  // the audio thread naps
 

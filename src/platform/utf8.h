@@ -1,5 +1,5 @@
 // UTF-8 as the game's text is decoded: by text.cpp as it draws, and by the build-time glyph
-// atlas (font_file.cpp) as it reads the list of glyphs to render. Nothing blocks.
+// atlas (make_glyph_atlas.cpp) as it reads the list of glyphs to render. Nothing blocks.
 #pragma once
 
 // Decodes one UTF-8 sequence at `s`, advancing it; malformed input yields U+FFFD.

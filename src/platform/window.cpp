@@ -25,65 +25,12 @@ constexpr std::int64_t kRecheckNanos = 2'000'000;      // event checks closer th
 class SdlWindow final : public Backend {
  public:
   bool Start(const WindowSettings& settings, std::string* reason) override {
-    // Without vsync the frame goes to the window's own surface. SDL on X11 would back that
-    // surface with a hidden OpenGL renderer, which on a machine without a GPU is a software
-    // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
-    // everywhere (Windows already uses GDI for it). The environment can still override.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // In a web page SDL would also hand control to the browser after every present; the
-    // pacer's wait already does, once a frame.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-    std::string ruledOut;  // why not Wayland, if not
-    int failed = 0;
-    {
-      StderrSilenced quiet;  // libwayland too complains of what it finds missing
-      ruledOut = PreferVideoDriver();
-      failed = SDL_Init(SDL_INIT_VIDEO);
-    }
-    if (failed != 0) {
-      *reason = ruledOut.empty() ? std::string("no display (") + SDL_GetError() + ")"
-                                 : ruledOut + ", and there is no X display (" + SDL_GetError() + ")";
-      return false;
-    }
-    // SDL falls back to drivers that draw nowhere; a player would see nothing.
-    std::string driver = SDL_GetCurrentVideoDriver();
-    if (driver == "offscreen" || driver == "dummy") {
-      *reason = std::string("no display (only SDL's ") + driver + " video driver, which shows nothing)";
+    std::string driver;
+    if (!StartVideo(&driver, reason)) return false;
+    if (!OpenWindow(settings, driver == "emscripten", reason)) {
       SDL_Quit();
       return false;
     }
-    // Hidden until it has its first size, which follows the desktop's scale.
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.width, settings.height, SDL_WINDOW_HIDDEN);
-    if (!window_) {
-      *reason = std::string("cannot open the window (") + SDL_GetError() + ")";
-      SDL_Quit();
-      return false;
-    }
-    width_ = settings.width;
-    height_ = settings.height;
-    SizeToDesktop();
-    SDL_ShowWindow(window_);
-    room_ = ChooseRoom(window_);  // shows the window black
-    if (!room_) {
-      *reason = "cannot present to the window";
-      SDL_DestroyWindow(window_);
-      SDL_Quit();
-      return false;
-    }
-    // Where the room can scale the field, the player may size the window; the game still
-    // draws at the field's size.
-    if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
-    SDL_GetWindowSize(window_, &windowW_, &windowH_);
-    lastFrame_ = nullptr;
-    pacer_.Start(room_->PacesItself());
-    EndWhenDisplayGoes(window_);
-    WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
-    pointer_.Open(window_, width_, height_, driver == "emscripten");
-    pointer_.Resize(windowW_, windowH_);
-    focused_ = true;
-    looked_ = false;
-    minimized_ = false;
     OpenAudio();
     return true;
   }
@@ -148,8 +95,8 @@ class SdlWindow final : public Backend {
   }
 
   // Sleeps until the window system has something to say (focus back, a close), or at most
-  // a tenth of a second: a 1 ms nap between polls woke the process a thousand times a
-  // second.
+  // a tenth of a second: the paused game sleeps between its looks at the window, and wakes
+  // at once when there is something to see to.
   void WaitAMoment() override {
     looked_ = false;  // the next check always looks: this wait ends when something arrives
     WaitForEvents(kPauseWaitNanos);
@@ -181,6 +128,76 @@ class SdlWindow final : public Backend {
   void PlayVoice(int sound, int voice) override { sound_.Play(sound, voice); }
 
  private:
+  // SDL's video on the driver that suits this desktop (its name to `driver`); false with the
+  // reason where there is none that shows anything.
+  static bool StartVideo(std::string* driver, std::string* reason) {
+    // Without vsync the frame goes to the window's own surface. SDL on X11 would back that
+    // surface with a hidden OpenGL renderer, which on a machine without a GPU is a software
+    // rasterizer: a quarter of a core and 90 MB. Plain shared-memory images are cheaper
+    // everywhere (Windows already uses GDI for it). The environment can still override.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // In a web page SDL would also hand control to the browser after every present; the
+    // pacer's wait already does, once a frame.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    std::string ruledOut;  // why not Wayland, if not
+    int failed = 0;
+    {
+      StderrSilenced quiet;  // libwayland too complains of what it finds missing
+      ruledOut = PreferVideoDriver();
+      failed = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (failed != 0) {
+      *reason = ruledOut.empty() ? std::string("no display (") + SDL_GetError() + ")"
+                                 : ruledOut + ", and there is no X display (" + SDL_GetError() + ")";
+      return false;
+    }
+    // SDL falls back to drivers that draw nowhere; a player would see nothing.
+    *driver = SDL_GetCurrentVideoDriver();
+    if (*driver == "offscreen" || *driver == "dummy") {
+      *reason = "no display (only SDL's " + *driver + " video driver, which shows nothing)";
+      SDL_Quit();
+      return false;
+    }
+    return true;
+  }
+
+  // The window at its first size, shown, with the room that presents to it; false with the
+  // reason, the window gone again, where it cannot open or nothing can present to it.
+  bool OpenWindow(const WindowSettings& settings, bool inPage, std::string* reason) {
+    // Hidden until it has its first size, which follows the desktop's scale.
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      *reason = std::string("cannot open the window (") + SDL_GetError() + ")";
+      return false;
+    }
+    width_ = settings.width;
+    height_ = settings.height;
+    SizeToDesktop();
+    SDL_ShowWindow(window_);
+    room_ = ChooseRoom(window_);  // shows the window black
+    if (!room_) {
+      *reason = "cannot present to the window";
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
+    // Where the room can scale the field, the player may size the window; the game still
+    // draws at the field's size.
+    if (room_->Scales()) SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    lastFrame_ = nullptr;
+    pacer_.Start(room_->PacesItself());
+    EndWhenDisplayGoes(window_);
+    WatchX11Events(window_);  // on X11 the pointer learns from the server's events when it may have moved
+    pointer_.Open(window_, width_, height_, inPage);
+    pointer_.Resize(windowW_, windowH_);
+    focused_ = true;
+    looked_ = false;
+    minimized_ = false;
+    return true;
+  }
+
   static bool TogglesFullscreen(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0);
   }

@@ -4,22 +4,21 @@
 // Mesa's software rasterizer: a sixth of a core or more. It does not open where the
 // window is not on Wayland.
 //
-// The compositor reads a buffer until it says it is done with it (wl_buffer.release),
-// which may be a few frames after a newer one replaced it: a frame goes into a buffer it
-// has let go, or into a new one (a copy of the one shown) while there are fewer than
-// kMostBuffers, and that buffer first takes the areas that changed since it was last
-// filled. Our buffers' events come
-// on a queue of our own (SDL's event checks read them from the connection), so that
-// dispatching them never runs SDL's handlers.
+// The compositor reads a buffer until it says it is done with it (wl_buffer.release), which
+// may be a few frames after a newer one replaced it: a frame goes into a buffer it has let
+// go, or into a new one (a copy of the one shown) while there are fewer than kMostBuffers,
+// and that buffer first takes the areas that changed since it was last filled. Our buffers'
+// events come on a queue of our own (SDL's event checks read them from the connection), so
+// that dispatching them never runs SDL's handlers.
 //
-// At a window size other than the frame's the buffers take the window's size and the frame
+// At a window size other than the field's the buffers take the window's size and the frame
 // is scaled into its box by our own scaler (letterbox.h), only where it changed. The
 // compositor could scale an 800 x 600 buffer for us (wp_viewporter), but with a filter of
 // its own choosing: wlroots 0.15 (sway 1.7) sets GL's texture filter on a GPU and leaves
 // pixman's default (nearest) without one, so whole scales sharp and the others smoothed
-// would not both hold. On an output of scale N (HiDPI) the buffers hold N pixels to a window unit
-// (wl_surface.set_buffer_scale), so the field is drawn sharp at N times, not blown up by
-// the compositor.
+// would not both hold. On an output of scale N (HiDPI) the buffers hold N pixels to a
+// window unit (wl_surface.set_buffer_scale), so the field is drawn sharp at N times, not
+// blown up by the compositor.
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>

@@ -25,10 +25,18 @@ struct ShmFrame::Impl {
   int width = 0, height = 0;  // the window's
   std::size_t bytes = 0;      // of the segment
   std::size_t used = 0;       // bytes of the strip that puts not yet read take
-  SDL_Surface* surface = nullptr;  // the window's frame, where it fits
+  bool strip = false;      // the window is too big for memory of its own size
+  SDL_Surface* surface = nullptr;  // over the memory, where the window fits it
   bool marked = false;     // puts were sent that the server may not have read yet
   unsigned readMark = 0;   // a request sent after them: its reply says the server read them
   std::vector<unsigned> puts;  // those puts: an error answering one comes back to us
+
+  // Whether the server answers by `deadline` (SDL_GetTicks64) that it shares memory and the
+  // window's pixels are words the platform draws; sets `depth`.
+  bool AskServer(Uint64 deadline);
+  // Memory for a window of that size (or a strip of it), shared with the server by
+  // `deadline`, and a graphics context to put from it; false with nothing left behind.
+  bool Share(int windowWidth, int windowHeight, Uint64 deadline);
 };
 
 namespace {
@@ -128,13 +136,31 @@ bool ShmFrame::Open(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   auto s = std::make_unique<Impl>();
-  xcb_connection_t* c = s->connection = XGetXCBConnection(info.info.x11.display);
+  s->connection = XGetXCBConnection(info.info.x11.display);
   s->window = static_cast<xcb_window_t>(info.info.x11.window);
-  // All that is asked of the server goes out together, and is waited for with a bound.
+  // The size SDL gives the window, not the server's of this moment: going fullscreen or
+  // back, SDL waits only a moment for the window manager and then takes the new size as
+  // given, and the window manager's resize that comes later is no news to it.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
   const Uint64 deadline = SDL_GetTicks64() + kAnswerMs;
+  if (!s->AskServer(deadline) || !s->Share(width, height, deadline)) return false;
+  impl_ = std::move(s);
+  if (impl_->strip) return true;
+  impl_->surface = SDL_CreateRGBSurfaceWithFormatFrom(impl_->memory, width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!impl_->surface) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// All that is asked of the server goes out together, and is waited for with a bound.
+bool ShmFrame::Impl::AskServer(Uint64 deadline) {
+  xcb_connection_t* c = connection;
   xcb_prefetch_extension_data(c, &xcb_shm_id);
-  unsigned geometryRequest = xcb_get_geometry(c, s->window).sequence;
-  unsigned attributesRequest = xcb_get_window_attributes(c, s->window).sequence;
+  unsigned geometryRequest = xcb_get_geometry(c, window).sequence;
+  unsigned attributesRequest = xcb_get_window_attributes(c, window).sequence;
   xcb_flush(c);
   auto* geometry = ReplyBy<xcb_get_geometry_reply_t>(c, geometryRequest, deadline);
   auto* attributes = geometry ? ReplyBy<xcb_get_window_attributes_reply_t>(c, attributesRequest, deadline) : nullptr;
@@ -143,44 +169,34 @@ bool ShmFrame::Open(SDL_Window* window) {
     if (!geometry) xcb_discard_reply(c, attributesRequest);
     return false;
   }
-  // The size SDL gives the window, not the server's of this moment: going fullscreen or
-  // back, SDL waits only a moment for the window manager and then takes the new size as
-  // given, and the window manager's resize that comes later is no news to it.
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  s->depth = geometry->depth;
+  depth = geometry->depth;
   const xcb_visualid_t visual = attributes->visual;
   std::free(geometry);
   std::free(attributes);
   // Answered before the window's replies, so this does not wait.
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-  if (!shm || !shm->present || !Rgb888(xcb_get_setup(c), visual, s->depth)) return false;
+  return shm && shm->present && Rgb888(xcb_get_setup(c), visual, depth);
+}
 
-  const int pitch = width * 4;
-  s->width = width;
-  s->height = height;
-  const std::size_t whole = static_cast<std::size_t>(pitch) * height;
-  const bool strip = whole > kWholeBytes;
-  s->bytes = strip ? kStripBytes : whole;
-  int shmid = shmget(IPC_PRIVATE, s->bytes, IPC_CREAT | 0600);
+bool ShmFrame::Impl::Share(int windowWidth, int windowHeight, Uint64 deadline) {
+  width = windowWidth;
+  height = windowHeight;
+  const std::size_t whole = static_cast<std::size_t>(width) * 4 * height;
+  strip = whole > kWholeBytes;
+  bytes = strip ? kStripBytes : whole;
+  int shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (shmid < 0) return false;
-  s->memory = shmat(shmid, nullptr, 0);
+  memory = shmat(shmid, nullptr, 0);
   shmctl(shmid, IPC_RMID, nullptr);  // goes once both sides let go
-  if (s->memory == reinterpret_cast<void*>(-1)) return false;
-  s->segment = xcb_generate_id(c);
-  if (!Attach(c, s->segment, shmid, deadline)) {
-    shmdt(s->memory);
+  if (memory == reinterpret_cast<void*>(-1)) return false;
+  segment = xcb_generate_id(connection);
+  if (!Attach(connection, segment, shmid, deadline)) {
+    shmdt(memory);
     return false;
   }
-  s->gc = xcb_generate_id(c);
+  gc = xcb_generate_id(connection);
   const std::uint32_t noExposures = 0;
-  xcb_create_gc(c, s->gc, s->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  if (!strip) s->surface = SDL_CreateRGBSurfaceWithFormatFrom(s->memory, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
-  impl_ = std::move(s);
-  if (!strip && !impl_->surface) {
-    Close();
-    return false;
-  }
+  xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   return true;
 }
 

@@ -16,8 +16,9 @@
 // last put, which by the next frame it almost always has. Each gives up after two seconds:
 // a server that has not answered by then (stopped, stuck) leaves the frame closed, and the
 // room presents through SDL's window surface instead, as does a server that answers a put
-// with an error (it lost the segment). Nothing here touches the process-wide X error handler: the requests that
-// may fail (the attach, on a remote display; the puts) have their errors come back to us.
+// with an error (it lost the segment). Nothing here touches the process-wide X error
+// handler: the requests that may fail (the attach, on a remote display; the puts) have
+// their errors come back to us.
 #pragma once
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 // The web port's sound output: Web Audio's own playback. Each sound is decoded once, as
 // the native mixer decodes it, into an AudioBuffer; each Play starts a buffer source at
 // once, so a hit sounds in the frame of the hit. The browser mixes on its own audio
-// thread, and nothing runs on the game's thread between plays (SDL's audio in a page kept
-// a ScriptProcessorNode, which browsers deprecate, calling back on it 86 times a second).
+// thread, and nothing runs on the page's thread between plays: SDL's audio would mix there,
+// through a ScriptProcessorNode (which browsers deprecate) calling back 86 times a second.
 //
 // The page makes the round's audio context, its destination turned into the page's volume
 // (the mute), and resumes it on the tap that starts the round: browsers start sound only
