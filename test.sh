@@ -4,7 +4,7 @@
 # QUIBBET_WEB_TEST=OFF the web build and its browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
-. tests/test_lib.sh  # on_exit
+. tests/lib_base.sh  # on_exit
 . scripts/packages.sh
 WINDOWS=${QUIBBET_WINDOWS_TEST:-ON}
 WEB=${QUIBBET_WEB_TEST:-ON}
@@ -20,19 +20,19 @@ cmake --build build/test -j"$(nproc)"
 # from Debian's sources; seconds when up to date). They build one after the other in the
 # background while the tests that do not need them run; the packages' tests (label
 # package: theirs, and the Linux package's, one of which installs it with apt-get) run at
-# the end. wine_window, deb_window and linux_package_test build their package again
-# (seconds when up to date); web_window plays the site built here.
+# the end. wine_window_test, deb_window_test and linux_package_test build their package again
+# (seconds when up to date); web_window_test plays the site built here.
 set -m  # the background builds get a process group of their own, stopped with test.sh
 (
   if [ "$WINDOWS" != OFF ]; then
     echo "quibbet: building the Windows package (log: build/test/package-windows.log)" >&2
     ./package-windows.sh >build/test/package-windows.log 2>&1 ||
-      echo "quibbet: the Windows package did not build; wine_window will fail: see build/test/package-windows.log" >&2
+      echo "quibbet: the Windows package did not build; wine_window_test will fail: see build/test/package-windows.log" >&2
   fi
   if [ "$WEB" != OFF ]; then
     echo "quibbet: building the web package (log: build/test/package-web.log)" >&2
     ./package-web.sh >build/test/package-web.log 2>&1 ||
-      echo "quibbet: the web package did not build; web_window will fail: see build/test/package-web.log" >&2
+      echo "quibbet: the web package did not build; web_window_test will fail: see build/test/package-web.log" >&2
   fi
 ) &
 packaging=$!

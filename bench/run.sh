@@ -9,7 +9,7 @@
 #              the clickers run on the others
 #   GAME=path  measure another build of the game (an older commit, say) the same way
 #   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
-#              tests/display_lib.sh, and sway (Wayland alone, tests/wayland_lib.sh; Weston's
+#              tests/lib_display.sh, and sway (Wayland alone, tests/lib_wayland.sh; Weston's
 #              exit with it); fullscreen (F11 on a 1920 x 1080 Xvfb under openbox); and
 #              KIND-2x, the window resized to 1600 x 1200 on an X display of that kind, or
 #              on sway (sway-2x) opened so on an output of scale 2. The figures beyond
@@ -45,7 +45,7 @@ mkdir -p "$OUT/home"  # circuslinux keeps its options there
 PROBE=$BUILD/bench/flip_probe.so
 XCLOSE=$BUILD/tests/tools/xclose
 POINTER_PROBE=$BUILD/bench/pointer_probe
-source tests/display_lib.sh
+source tests/lib_display.sh
 
 # CPU time of all the threads of processes, in ns (more precise than /proc/PID/stat's ticks).
 cpu_ns() {
@@ -224,7 +224,7 @@ on_display() {
 # backend, where the game cannot start (it has no seat): its exit. Run in a subshell: the
 # compositors stop with it.
 on_sway() {
-  source tests/wayland_lib.sh
+  source tests/lib_wayland.sh
   WLINPUT=$BUILD/tests/tools/wlinput QUIBBET=$GAME KIND=$1
   if [ "$KIND" = sway-2x ]; then
     start_sway 2048x1536

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 PROJECT_ROOT=$PWD QUIBBET=$(realpath "${1:-build/release/quibbet}")
 CPU=$(($(nproc) - 1)) OTHER=0
-source tests/display_lib.sh
+source tests/lib_display.sh
 start_xvfb
 taskset -apc "$CPU" "$XVFB_PID" >/dev/null
 GAME_RUNNER="taskset -c $CPU" start_game

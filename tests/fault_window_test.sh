@@ -5,7 +5,7 @@
 # (with no window manager, one game's window would take the focus from another and pause
 # it), so that three of them can reach the end phase together.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 XWATCH=$4
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 
 METHODS=(close TERM INT)
 declare -A PID WINDOW ERR SERVER
@@ -36,7 +36,7 @@ ended() {
   echo "$1: $2 -> exit 0"
 }
 
-# shot NAME W H X Y, clock_runs_in NAME [TRIES], drawn NAME: as in display_lib.sh, for that game.
+# shot NAME W H X Y, clock_runs_in NAME [TRIES], drawn NAME: as in lib_display.sh, for that game.
 shot() { on "$1"; window_shot "${WINDOW[$1]}" "${@:2}"; }
 clock_runs_in() { on "$1"; clock_runs "${WINDOW[$1]}" "${@:2}"; }
 drawn() { on "$1"; first_frame "${WINDOW[$1]}"; }

@@ -5,7 +5,7 @@
 # The paused round also runs without an audio device: one warning, and silence to the end.
 # There is no window manager: xdotool hands the keyboard focus over by hand.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 PAUSE=10
 
 # pause_game: makes another window active once play runs, waits for the game to stand

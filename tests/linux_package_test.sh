@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Linux package as Debian's tools see it: it builds (package-linux.sh), holds what it
 # should, depends on what the program links and on the font, and lintian, desktop-file-validate
-# and appstreamcli find nothing wrong with it. Installing it for real is deb_window's job.
+# and appstreamcli find nothing wrong with it. Installing it for real is deb_window_test's job.
 # Usage: linux_package_test.sh PROJECT_ROOT
 PROJECT_ROOT=$1
-source "$(dirname "$0")/test_lib.sh"
+source "$(dirname "$0")/lib_base.sh"
 WORK=$(mktemp -d)
 on_exit rm -rf "$WORK"
 
-source "$(dirname "$0")/deb_lib.sh"
+source "$(dirname "$0")/lib_deb.sh"
 make_deb
 echo "$DEB"
 

@@ -4,7 +4,7 @@
 # Snapshots (PNG), the bot's report and the recording go to $QUIBBET_PLAY_DIR when it is
 # set, otherwise to a temporary directory that is kept only when the test fails.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 start_xvfb
 
 out=${QUIBBET_PLAY_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/quibbet-play.XXXXXX")}

@@ -7,7 +7,7 @@
 //
 // Run by pointer_window_test.sh under a private X server; exits 0 when every step matched.
 // In a Wayland session (MOUSE_DISPLAY set: the X display whose mouse the compositor
-// follows, tests/display_lib.sh) the mouse is moved there, as a player's would be, and only
+// follows, tests/lib_display.sh) the mouse is moved there, as a player's would be, and only
 // the steps that keep the pointer in the window, uncovered, and the window where it is are
 // taken: XWayland shows X clients the pointer only over the window under the compositor's
 // pointer, and the compositor places windows itself.

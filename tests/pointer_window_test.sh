@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs pointer_window (see pointer_window.cpp) on a private display of $DISPLAY_KIND
-# (display_lib.sh), from the project root.
+# (lib_display.sh), from the project root.
 PROJECT_ROOT=$1 POINTER_WINDOW=$2
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 cd "$PROJECT_ROOT"
 start_display
 SDL_AUDIODRIVER=dummy "$POINTER_WINDOW"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs present_window (see present_window.cpp) from the project root, on a private display
-# of $DISPLAY_KIND (display_lib.sh): with MIT-SHM, then, where the kind's X server takes
+# of $DISPLAY_KIND (lib_display.sh): with MIT-SHM, then, where the kind's X server takes
 # options, once more without it (where SDL presents).
 PROJECT_ROOT=$1 PRESENT_WINDOW=$2
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 cd "$PROJECT_ROOT"
 kind=${DISPLAY_KIND:-xvfb} servers=(shared-memory no-shared-memory) options=()
 # XWayland takes no options from us, and reads the game's requests while another client

@@ -2,7 +2,7 @@
 # A whole round with no input in a real window ends on its own with 0. Its length is
 # printed, not judged: these machines are shared.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 start_display
 start=$(date +%s.%N)
 start_game

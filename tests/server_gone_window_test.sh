@@ -8,7 +8,7 @@
 # the middle of play: the game ends at once, rather than hanging on the way out, with one
 # line saying why and a status that is not 0.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 XDETACH=$4
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 
 echo "== stopped"
 start_xvfb

@@ -8,7 +8,7 @@
 # through SDL's window surface where the server has no MIT-SHM), and Z and the close box
 # work in fullscreen.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3 PLAYBOT=$4
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 screen_w=2000 screen_h=1600
 # start_desktop [XVFB-ARGS]: a private Xvfb of screen_w x screen_h with openbox on it.
 start_desktop() {

@@ -6,22 +6,22 @@
 # run it after ./test.sh, which builds build/test and the packages.
 #   tests/stress.sh [ROUNDS]            3 rounds by default; logs in build/stress/
 #   QUIBBET_STRESS_DEB=ON tests/stress.sh
-#       also deb_window, as root: it installs the package system-wide with apt-get, so
+#       also deb_window_test, as root: it installs the package system-wide with apt-get, so
 #       each round runs it only when no other apt-get or dpkg is running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/test_lib.sh  # the clean-up list
+source tests/lib_base.sh  # the clean-up list
 rounds=${1:-3}
 logs=build/stress
 mkdir -p "$logs"
 [ -f build/test/CTestTestfile.cmake ] || { echo "stress: no build/test: run ./test.sh first" >&2; exit 1; }
 
-# What build/test has of them (wine_window and web_window only where test.sh turned them on);
-# deb_window apart.
-picks=(-L 'window|package' -E '^deb_window$')
+# What build/test has of them (wine_window_test and web_window_test only where test.sh turned them on);
+# deb_window_test apart.
+picks=(-L 'window|package' -E '^deb_window_test$')
 mapfile -t tests < <(ctest --test-dir build/test -N "${picks[@]}" | awk '$1 == "Test" && $2 ~ /^#/ {print $3}')
 deb=${QUIBBET_STRESS_DEB:-OFF}
-if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window needs root" >&2; exit 1; fi
+if [ "$deb" = ON ] && [ "$(id -u)" != 0 ]; then echo "stress: deb_window_test needs root" >&2; exit 1; fi
 declare -A passed=() ran=()
 
 for ((i = 0; i < $(nproc); i++)); do
@@ -47,9 +47,9 @@ for ((round = 1; round <= rounds; round++)); do
   tally "$log"
   if [ "$deb" = ON ]; then
     if pgrep -x 'apt(-get)?|dpkg' >/dev/null; then
-      echo "   deb_window left out: another apt-get or dpkg is running"
+      echo "   deb_window_test left out: another apt-get or dpkg is running"
     else
-      ctest --test-dir build/test --output-on-failure -R '^deb_window$' >"$logs/round-$round-deb.log" 2>&1 || failed=1
+      ctest --test-dir build/test --output-on-failure -R '^deb_window_test$' >"$logs/round-$round-deb.log" 2>&1 || failed=1
       tally "$logs/round-$round-deb.log"
     fi
   fi

@@ -1,4 +1,4 @@
-// The platform in a real window on Wayland, driven by wayland_window.sh through lines
+// The platform in a real window on Wayland, driven by wayland_window_test.sh through lines
 // on stdin, for what only the game's own process can tell: where it reads the pointer, and
 // which frame it has presented. The script moves the pointer and takes screenshots with
 // the compositor's tools; this program answers one line per command:

@@ -2,7 +2,7 @@
 # The game in a real window under a private X server: caption, client size, a frame on
 # screen, and the ways a round ends.
 PROJECT_ROOT=$1 QUIBBET=$2 XCLOSE=$3
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 start_display
 
 echo "== window, first frame, Z"

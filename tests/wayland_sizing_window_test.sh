@@ -5,7 +5,7 @@
 # 1 and of scale 2 (HiDPI: the window's units are two pixels each); the pointer is mapped
 # back into the field; Z and the close request work in fullscreen.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4
-source "$(dirname "$0")/wayland_lib.sh"
+source "$(dirname "$0")/lib_wayland.sh"
 out_w=2000 out_h=1600
 start_sway "${out_w}x$out_h"
 start_input

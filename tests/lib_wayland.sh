@@ -1,7 +1,7 @@
 # Wayland sessions without X for the real-window tests and the benchmarks, each started
 # privately (a runtime directory of its own, so two can run at once), stopped when the
-# script ends. DISPLAY is unset: the game sees Wayland alone. Brings display_lib.sh (and
-# test_lib.sh), for an X display beside the compositor and the game's window there.
+# script ends. DISPLAY is unset: the game sees Wayland alone. Brings lib_display.sh (and
+# lib_base.sh), for an X display beside the compositor and the game's window there.
 #
 # start_sway [MODE] sway on wlroots' headless backend (one output of MODE, default 1024x768;
 #                  software drawing), as a plain user: sway refuses root, so as root it runs as
@@ -9,7 +9,7 @@
 # start_weston     Weston's headless backend: no input devices, so no seat.
 # Either sets XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and COMPOSITOR_PID (whose CPU the
 # benchmarks count); sway also SWAYSOCK.
-source "$(dirname "${BASH_SOURCE[0]}")/display_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib_display.sh"
 unset DISPLAY
 
 # start_x_beside: an X server too (Xvfb), as a desktop session with XWayland has: its

@@ -2,7 +2,7 @@
 # A whole round with no input on sway ends on its own with 0. Its length is printed, not
 # judged: these machines are shared.
 PROJECT_ROOT=$1 QUIBBET=$2
-source "$(dirname "$0")/wayland_lib.sh"
+source "$(dirname "$0")/lib_wayland.sh"
 start_sway
 start=$(date +%s.%N)
 start_wl_game

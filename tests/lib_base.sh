@@ -1,7 +1,9 @@
 # The base of the shell tests and of the benchmarks' scripts: failing, waiting, the one
 # clean-up list run when the script ends, the game's process, a round's length and the
-# game's sound. display_lib.sh adds X displays and the game's window on them, wayland_lib.sh
-# Wayland compositors; a script that needs neither sources this alone.
+# game's sound. lib_display.sh adds X displays and the game's window on them,
+# lib_wayland.sh Wayland compositors; a script that needs neither sources this alone.
+# The benchmarks' scripts (bench/run.sh, bench/threads.sh) have it through lib_display.sh:
+# a change here is a change to them too.
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -6,7 +6,7 @@
 # on Weston's headless backend, which has no seat and where SDL 2.26 cannot start, one
 # line and exit status 255.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4
-source "$(dirname "$0")/wayland_lib.sh"
+source "$(dirname "$0")/lib_wayland.sh"
 
 echo "== Weston without a seat: one line, exit 255"
 start_weston

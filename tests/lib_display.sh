@@ -1,7 +1,9 @@
 # The kinds of display the real-window tests and the benchmarks run on, each started
 # privately: a display number of its own (-displayfd or the server's own choice, never a
 # fixed one), and everything it started stops when the script ends. Then the game's window
-# on an X display: finding it, keys, screenshots and what they show. Brings test_lib.sh.
+# on an X display: finding it, keys, screenshots and what they show. Brings lib_base.sh.
+# bench/run.sh and bench/threads.sh source it (and bench/run.sh lib_wayland.sh) for the
+# displays they measure on: a change here changes what the benchmarks measure.
 #
 # start_display [KIND [OPTION...]]: a fresh display of KIND (default $DISPLAY_KIND, else xvfb)
 # becomes the game's: DISPLAY, and WAYLAND_DISPLAY with XDG_RUNTIME_DIR where it is a
@@ -18,7 +20,7 @@
 #             in a window of a private Xvfb, whose keyboard and mouse it takes: a session
 #             without them (Weston's headless backend) makes XWayland 22.1 abort on a
 #             pointer warp and lose the pointer.
-source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib_base.sh"
 
 DISPLAY_KINDS=(xvfb xorg xwayland)
 
@@ -96,7 +98,7 @@ start_xwayland() {
   SERVER_PIDS=("$weston" "$xwayland" "$XWAYLAND_HOST_PID")
 }
 
-# start_game [ENV=VALUE ...]: run_game (test_lib.sh), then waits for its window on $DISPLAY:
+# start_game [ENV=VALUE ...]: run_game (lib_base.sh), then waits for its window on $DISPLAY:
 # GAME_WINDOW. WINDOW_TIMEOUT (seconds for the window to appear) changes that; WINDOW_NAME
 # (a pattern for xdotool, default the game's caption) finds another program's window.
 start_game() {
@@ -200,7 +202,7 @@ standing_still() {
   done
 }
 
-# The game's window at other sizes (GAME_WINDOW), as sizing_window_test and wine_window
+# The game's window at other sizes (GAME_WINDOW), as sizing_window_test and wine_window_test
 # check it.
 # size_is WxH: the window's client area is that size now.
 size_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }

@@ -5,9 +5,9 @@
 # program; then the package is purged and nothing of it stays. Whatever happens, the
 # package (and anything installed along with it) is purged again at the end.
 # Needs root, like any package install; skipped otherwise.
-# Usage: deb_window.sh PROJECT_ROOT
+# Usage: deb_window_test.sh PROJECT_ROOT
 PROJECT_ROOT=$1
-source "$(dirname "$0")/display_lib.sh"
+source "$(dirname "$0")/lib_display.sh"
 if [ "$(id -u)" != 0 ]; then
   echo "SKIP: installing a package needs root"
   exit 77
@@ -21,7 +21,7 @@ on_exit rm -rf "$WORK"
 # status PACKAGE: "installed", "config-files", ... or "not-installed".
 status() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || echo not-installed; }
 # purge: removes quibbet and what was installed along with it (the packages in $MARK).
-MARK=/var/tmp/quibbet-deb_window.installed
+MARK=/var/tmp/quibbet-deb_window_test.installed
 purge() {
   local left=(quibbet) p
   for p in $(cat "$MARK" 2>/dev/null); do [ "$(status "$p")" = not-installed ] || left+=("$p"); done
@@ -37,7 +37,7 @@ if [ "$(status quibbet)" != not-installed ]; then
   purge || fail "cannot purge what an earlier run left"
 fi
 
-source "$(dirname "$0")/deb_lib.sh"
+source "$(dirname "$0")/lib_deb.sh"
 make_deb
 
 start_xvfb
