@@ -115,6 +115,18 @@ wait_game() {
   GAME_PID=
 }
 
+# round_ends_alone START: START starts the game; its round, without input, must end on its
+# own with 0. Its length is printed, not judged: these machines are shared.
+round_ends_alone() {
+  local start end
+  start=$(date +%s.%N)
+  "$1"
+  wait_game $((ROUND_SECONDS + 52))
+  end=$(date +%s.%N)
+  [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+  echo "round length: $(awk "BEGIN {printf \"%.2f\", $end - $start}") s ($ROUND_SECONDS s of frames at 60 a second)"
+}
+
 # The sound the game opens (src/platform/sound_mixer.cpp): 44100 Hz, signed 16-bit, stereo.
 GAME_AUDIO=(-t raw -r 44100 -e signed -b 16 -c 2 -L)
 
