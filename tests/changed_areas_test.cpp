@@ -75,7 +75,7 @@ TEST_F(ChangedAreas, EveryFrameIsWhatDrawingItWholeGives) {
       {"the same again", [&] { scene(100, 100, 120, 110, true, "残り59秒98", kWhite); }, 0},
       {"the overlapping sprites swap order", [&] { scene(100, 100, 120, 110, false, "残り59秒98", kWhite); }, 60 * 60},
       {"a sprite partly off the top left", [&] { scene(-15, -7, 120, 110, false, "残り59秒98", kWhite); }, 2 * 60 * 60},
-      {"the sprite wholly off the screen", [&] { scene(820, 100, 120, 110, false, "残り59秒98", kWhite); }, 40 * 40},
+      {"the sprite wholly off the field", [&] { scene(820, 100, 120, 110, false, "残り59秒98", kWhite); }, 40 * 40},
       {"a sprite partly off the bottom right", [&] { scene(780, 590, 120, 110, false, "残り59秒98", kWhite); }, 40 * 40},
       {"the text changes colour", [&] { scene(780, 590, 120, 110, false, "残り59秒98", kRed); }, 120 * 20},
       {"one character of the text changes", [&] { scene(780, 590, 120, 110, false, "残り59秒96", kRed); }, 60 * 60},
@@ -172,7 +172,7 @@ TEST(ChangedAreasRound, EveryFrameOfAReplayedRoundIsWhatDrawingItWholeGives) {
                              }),
             demo.frames);
   EXPECT_EQ(firstDifference, "");
-  // Not a vacuous pass: most frames draw only a small part of the screen.
+  // Not a vacuous pass: most frames draw only a small part of the field.
   EXPECT_GT(partial, demo.frames * 9 / 10);
   EXPECT_LT(drawn / demo.frames, 800 * 600 / 10);
 }

@@ -46,7 +46,7 @@ TEST_F(DrawPaths, ClearHoldsUnlessAnOpaquePictureCoversTheScreen) {
   Flip();
   EXPECT_EQ(At(4, 300), 0u);
   EXPECT_EQ(At(5, 300), kMagenta);
-  ClearScreen();  // narrower than the screen
+  ClearScreen();  // narrower than the field
   DrawImage(0, 0, small, 0);
   Flip();
   EXPECT_EQ(At(750, 300), 0u);
