@@ -1,7 +1,7 @@
 // Which room presents: the one rule, here alone.
 #include "platform.h"
-#include "room.h"
 #include "port.h"
+#include "room.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "context.h"
 #include "parts.h"
 #include "platform.h"
-#include "context.h"
 #include "port.h"
 
 namespace {

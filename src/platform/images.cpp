@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "asset_file.h"
+#include "context.h"
 #include "frame.h"
 #include "platform.h"
-#include "context.h"
 #include "port.h"
 
 namespace {

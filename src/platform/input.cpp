@@ -1,8 +1,8 @@
 // Input and the pause: events checked through the backend, the mouse read once per check.
 #include "parts.h"
 
-#include "platform.h"
 #include "context.h"
+#include "platform.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // its order (parts.h, frame.h) and marks in context.h whether it runs.
 #include <cstdio>
 
+#include "context.h"
 #include "frame.h"
 #include "parts.h"
 #include "platform.h"
-#include "context.h"
 
 int InitPlatform() {
   SDL_SetMainReady();

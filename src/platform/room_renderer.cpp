@@ -3,9 +3,9 @@
 // whole every frame, from a texture that takes only the changed areas; a present is made
 // even when nothing changed, since it is what waits. In a window of another size the
 // texture is drawn into the field's box (letterbox.h), sharp or smoothed as the scale is.
+#include "context.h"
 #include "letterbox.h"
 #include "room.h"
-#include "context.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Sounds: checked as they load, each played on its voices in turn by the backend.
+// The game's sounds (LoadSound, PlaySound): checked as they load, each played on its voices
+// in turn by the backend's sound output (sound_output.h).
 #include "parts.h"
 
 #include <cstdio>
@@ -6,8 +7,8 @@
 #include <vector>
 
 #include "asset_file.h"
-#include "platform.h"
 #include "context.h"
+#include "platform.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-// The game's own mixer on SDL's audio device: Linux's and Windows' sound output
-// (sound_output.h), their answer to PortSound (port.h).
 #pragma once
 
 #include <cstdint>
@@ -8,9 +6,10 @@
 
 #include "sound_output.h"
 
-// The game's own mixer on SDL's audio device: a few short WAV sounds, each on a fixed number
-// of voices, summed with clipping as a mixer's channels at full volume are. It is all the
-// game needs; SDL_mixer's decoders and their libraries cost start-up time and memory.
+// The game's own mixer on SDL's audio device, the sound output (sound_output.h) of Linux and
+// Windows (their PortSound, port.h): a few short WAV sounds, each on a fixed number of
+// voices, summed with clipping as a mixer's channels at full volume are. It is all the game
+// needs; SDL_mixer's decoders and their libraries cost start-up time and memory.
 //
 // Nothing here waits for the audio thread longer than it takes to mix one buffer (a few
 // microseconds). SDL's audio thread mixes in the device's callback and naps there while

@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "context.h"
 #include "frame.h"
 #include "platform.h"
-#include "context.h"
 #include "port.h"
 #include "utf8.h"
 

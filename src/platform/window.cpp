@@ -12,9 +12,9 @@
 #include "letterbox.h"
 #include "pacer.h"
 #include "platform.h"
+#include "port.h"
 #include "room.h"
 #include "sound_output.h"
-#include "port.h"
 #include "window_pointer.h"
 
 namespace {

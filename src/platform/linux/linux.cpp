@@ -3,8 +3,8 @@
 // CMakeLists.txt beside it.
 #include <malloc.h>
 
-#include "../room.h"
 #include "../port.h"
+#include "../room.h"
 
 // Best first: on Wayland our own shared-memory buffers (SDL's renderer there draws through
 // OpenGL too, which without a GPU costs a sixth of a core), then vsync through the GPU, then

@@ -11,8 +11,8 @@
 #include <emscripten.h>
 
 #include "../asset_file.h"
-#include "../sound_output.h"
 #include "../port.h"
+#include "../sound_output.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "../asset_file.h"
 #include "../glyph_atlas.h"
 #include "../pacer.h"
-#include "../room.h"
 #include "../port.h"
+#include "../room.h"
 
 // The page's canvas, paced by the pacer's timer.
 std::span<Room* const> BuildRooms() {

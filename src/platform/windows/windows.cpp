@@ -12,8 +12,8 @@
 #include <cwchar>
 #include <initializer_list>
 
-#include "../room.h"
 #include "../port.h"
+#include "../room.h"
 
 // Best first: vsync, then SDL's window surface (GDI).
 std::span<Room* const> BuildRooms() {
