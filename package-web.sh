@@ -6,8 +6,8 @@
 # sw.js (the offline copy) and licenses/. Serving that folder from any static host is all
 # it takes to play, and to install it as an app.
 # Run as root on Debian 12 (it installs the tools it lacks). The first run builds the
-# libraries from Debian's sources (package-web/build-deps.sh, a quarter of an hour on two cores);
-# later runs take seconds.
+# libraries from Debian's sources (package-web/build-deps.sh, a quarter of an hour on two
+# cores); later runs take seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -22,9 +22,9 @@ package-web/build-deps.sh
 . package-web/emscripten-env.sh
 PREFIX=$BUILD/prefix
 
-# The title card's font holds only the glyphs the game draws (package-web/glyphs.txt): a few KiB, not
-# 5 MB. This font's OS/2 table lists ranges it would no longer cover; pyftsubset must keep
-# them as they are or it stops.
+# The title card's font holds only the glyphs the game draws (package-web/glyphs.txt): a few
+# KiB, not 5 MB. This font's OS/2 table lists ranges it would no longer cover; pyftsubset
+# must keep them as they are or it stops.
 SUBSET=$BUILD/font/unifont_jp.otf
 if [ ! "$SUBSET" -nt package-web/glyphs.txt ] || [ ! "$SUBSET" -nt "$UNIFONT" ]; then
   mkdir -p "$BUILD/font"

@@ -5,8 +5,8 @@
 #   the default font with its licence, and in licenses/ the game's own licence and those
 #   of the libraries linked into the program.
 # Run as root on Debian 12 (it installs the cross compiler and tools it lacks). The first
-# run builds the libraries from Debian's sources (package-windows/build-deps.sh, several minutes);
-# later runs take seconds.
+# run builds the libraries from Debian's sources (package-windows/build-deps.sh, several
+# minutes); later runs take seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD

@@ -1,5 +1,6 @@
 # Builds libraries from Debian 12's own source packages into a prefix, once: sourced by
-# package-windows/build-deps.sh and package-web/build-deps.sh, which set these before sourcing it:
+# package-windows/build-deps.sh and package-web/build-deps.sh, which set these before
+# sourcing it:
 #   BUILD     the build dir (absolute)
 #   PACKAGES  the source packages they will build
 #   TOOLS     the Debian packages the builds need

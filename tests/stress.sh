@@ -16,8 +16,8 @@ logs=build/stress
 mkdir -p "$logs"
 [ -f build/test/CTestTestfile.cmake ] || { echo "stress: no build/test: run ./test.sh first" >&2; exit 1; }
 
-# What build/test has of them (wine_window_test and web_window_test only where test.sh turned them on);
-# deb_window_test apart.
+# What build/test has of them (wine_window_test and web_window_test only where test.sh
+# turned them on); deb_window_test apart.
 picks=(-L 'window|package' -E '^deb_window_test$')
 mapfile -t tests < <(ctest --test-dir build/test -N "${picks[@]}" | awk '$1 == "Test" && $2 ~ /^#/ {print $3}')
 deb=${QUIBBET_STRESS_DEB:-OFF}

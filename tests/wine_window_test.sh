@@ -4,8 +4,8 @@
 # HUD's text without Direct3D on a display without a GPU, goes fullscreen and back on F11
 # and Alt+Enter, shows the field in its box at another size, opens at 2× on a monitor of
 # 192 dpi, and ends with 0 on Z and on the close box; a start-up failure is its -1.
-# Usage: wine_window_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked package
-# go under WORK_DIR).
+# Usage: wine_window_test.sh PROJECT_ROOT XCLOSE WORK_DIR (Wine's prefix and the unpacked
+# package go under WORK_DIR).
 PROJECT_ROOT=$1 XCLOSE=$2 WORK=$3
 source "$(dirname "$0")/lib_display.sh"
 mkdir -p "$WORK"
