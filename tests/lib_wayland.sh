@@ -127,12 +127,17 @@ talk_to() {
 }
 
 # start_probe: wayland_probe (PROBE) on sway, from the project root, as the game
-# (GAME_PID, GAME_TITLE, GAME_RECT). probe COMMAND: one command to it, its answer in $ANSWER.
+# (GAME_PID, GAME_TITLE, GAME_RECT), once sway draws its window where its tree puts it. Until
+# then sway, whose tree has the new window's place before the window is placed, draws nothing
+# there and tells the window where the pointer is as if it were at the output's top left.
+# The probe's window is black until it presents a frame. probe COMMAND: one command to it,
+# its answer in $ANSWER.
 start_probe() {
   cd "$PROJECT_ROOT"
   talk_to PROBE env SDL_AUDIODRIVER=dummy "$PROBE"
   GAME_PID=$PROBE_PID GAME_TITLE="Quibbet probe" GAME_ERR=/dev/null
   wait_for 20 "sway shows no probe window" eval 'GAME_RECT=$(sway_window "$GAME_TITLE"); [ -n "$GAME_RECT" ]'
+  wait_for 20 "sway does not draw the probe's window at $GAME_RECT" eval 'black "$(wl_shot $GAME_RECT)"'
 }
 probe() {
   echo "$*" >&"$PROBE_IN"
