@@ -119,19 +119,19 @@ TEST_P(SheetTest, SizeFormatAndHardEdgedTransparency) {
 
     // Every cell has something drawn in it, and no two cells are the same
     // (a wrong cell layout usually shows up as empty or repeated cells).
-    std::vector<std::vector<uint32_t>> frames;
-    for (int fy = 0; fy < s.height; fy += s.frameHeight)
-        for (int fx = 0; fx < s.width; fx += s.frameWidth) {
-            std::vector<uint32_t> f;
+    std::vector<std::vector<uint32_t>> cells;
+    for (int cy = 0; cy < s.height; cy += s.cellHeight)
+        for (int cx = 0; cx < s.width; cx += s.cellWidth) {
+            std::vector<uint32_t> c;
             int opaque = 0;
-            for (int y = fy; y < fy + s.frameHeight; ++y)
-                for (int x = fx; x < fx + s.frameWidth; ++x) {
-                    f.push_back(img.At(x, y));
+            for (int y = cy; y < cy + s.cellHeight; ++y)
+                for (int x = cx; x < cx + s.cellWidth; ++x) {
+                    c.push_back(img.At(x, y));
                     opaque += !img.at(x, y).magenta();
                 }
-            EXPECT_GT(opaque, s.frameWidth * s.frameHeight / 20) << s.file << " frame at " << fx << "," << fy;
-            for (auto& g : frames) EXPECT_NE(f, g) << s.file << " has two identical frames";
-            frames.push_back(std::move(f));
+            EXPECT_GT(opaque, s.cellWidth * s.cellHeight / 20) << s.file << " cell at " << cx << "," << cy;
+            for (auto& g : cells) EXPECT_NE(c, g) << s.file << " has two identical cells";
+            cells.push_back(std::move(c));
         }
 }
 
@@ -187,8 +187,8 @@ TEST(Art, GaugeBarRowsAreFullAndDistinct) {
 TEST(Art, PointerHotSpotIsOnTheHammer) {
     Image c = load(kPointer);
     ASSERT_EQ(c.width, 52);
-    EXPECT_FALSE(c.at(0, 11).magenta()) << "raised frame: click point (0,11)";
-    EXPECT_FALSE(c.at(26 + 2, 15).magenta()) << "striking frame: click point (2,15)";
+    EXPECT_FALSE(c.at(0, 11).magenta()) << "raised cell: click point (0,11)";
+    EXPECT_FALSE(c.at(26 + 2, 15).magenta()) << "striking cell: click point (2,15)";
 }
 
 TEST(Art, WhiteTextHasADarkBackdrop) {

@@ -50,11 +50,11 @@ constexpr int kRoundSeconds = 60;
 constexpr int kFullGauge = 240;
 
 // The files the game loads from ./tool/ and the geometry its drawing relies on: a picture's
-// size and the size of the frames it is cut into (left to right, then top to bottom), and
+// size and the size of the cells it is cut into (left to right, then top to bottom), and
 // whether magenta is transparent in it; a sound's voices and longest length.
 struct Picture {
   const char* file;
-  int width, height, frameWidth, frameHeight;
+  int width, height, cellWidth, cellHeight;
   bool keyed;
 };
 constexpr Picture kBackgroundBmp = {"haikei.bmp", 800, 600, 800, 600, false};

@@ -25,8 +25,8 @@ constexpr int kBannerCounterEnd = kLeadInFrames + kStartBannerSeconds * kFramesP
 // Play modes (nmal).
 constexpr int kModeNormal = 0, kModeTokenPending = 1, kModeTokenFlying = 2, kModeRapidHit = 3;
 
-// A hole's cell, which is also a cell of the hole sheet: kCell x kCell. The cells' top
-// left corners: rows of three, four and three holes, 184 pixels apart in a row.
+// A hole's cell on the field, as big as a cell of the hole sheet: kCell x kCell. The cells'
+// top left corners: rows of three, four and three holes, 184 pixels apart in a row.
 constexpr int kCell = 138;
 constexpr int HoleCellX(int hole) {
   return hole < 3 ? 147 + 184 * hole : hole < 7 ? 55 + 184 * (hole - 3) : 147 + 184 * (hole - 7);
