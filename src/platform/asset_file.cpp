@@ -101,6 +101,10 @@ bool DecodeBmp(const std::vector<std::uint8_t>& bytes, Uint32 format, BmpRows* r
     return false;
   }
   std::int32_t infoSize = ReadLittleEndian(bytes, 14, 4);
+  if (infoSize < 12 || infoSize > static_cast<std::int64_t>(bytes.size()) - 14) {
+    *reason = "header size " + std::to_string(infoSize) + " out of range";
+    return false;
+  }
   int field = infoSize == 12 ? 2 : 4;  // the old OS/2 header has 16-bit sides
   std::int64_t width = ReadLittleEndian(bytes, 18, field);
   std::int64_t height = ReadLittleEndian(bytes, 18 + field, field);
