@@ -255,7 +255,8 @@ class Wayland final : public Room {
                        int32_t) {}
   static void Mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
   static void Done(void*, wl_output*) {}
-  static constexpr wl_output_listener kOutputListener = {Geometry, Mode, Done, Scale, nullptr, nullptr};  // the rest come from version 4
+  // The last two (name, description) come from version 4.
+  static constexpr wl_output_listener kOutputListener = {Geometry, Mode, Done, Scale, nullptr, nullptr};
 
   static void Released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
   static constexpr wl_buffer_listener kBufferListener = {Released};
