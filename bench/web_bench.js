@@ -1,6 +1,8 @@
 // The web build's figures, measured in Debian's headless chromium (bench/web.sh runs it):
 // the whole site's size gzipped; a phone's first visit on a slow mobile network (below),
-// beside the figures before the page showed its title card ahead of the program; then on a first visit, a second one (from the offline
+// beside the figures before the page showed its title card ahead of the program, and the
+// same visit on a phone's slower CPU, traced: the main thread's total blocking time until
+// the first game frame and its longest tasks; then on a first visit, a second one (from the offline
 // copy) and one with the network off: the first game frame after the click (from
 // navigation and from the click), what the page transfers gzipped, the intervals between
 // frames over 20 s of play (mean, p95, max), and the CPU of the page's renderer and GPU
@@ -23,10 +25,13 @@ const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 // 150 ms round trip; its phone, 412 x 823 CSS pixels at 1.75, with touch.
 const SLOW_4G = {offline: false, latency: 150, downloadThroughput: 1638400 / 8, uploadThroughput: 750 * 1024 / 8};
 const PHONE = {width: 412, height: 823, deviceScaleFactor: 1.75, mobile: true};
+const PHONE_CPU = 4;  // a phone's CPU, as Lighthouse takes it: this machine's slowed 4 times
 // The same visit measured on main at a54dde0, before the title card came ahead of the
-// program (bench/README.md), and the goals.
-const BEFORE = {card: 6.89, frame: 7.28, bytes: 1145, later: 0.12, offline: 0.13};
-const GOAL = {card: '<= 1.0 s', frame: '<= 2.5 s', bytes: '<= 350 KiB', later: '<= 0.3 s', offline: '<= 0.3 s'};
+// program, and its total blocking time at a235600, before the page's work was split up
+// (bench/README.md); and the goals.
+const BEFORE = {card: 6.89, frame: 7.28, bytes: 1145, later: 0.12, offline: 0.13, blocking: 148};
+const GOAL = {card: '<= 1.0 s', frame: '<= 2.5 s', bytes: '<= 350 KiB', later: '<= 0.3 s', offline: '<= 0.3 s',
+              blocking: '<= 200 ms'};
 
 // The site's files, gzipped as a static host would serve them (compressed beforehand).
 function pack(dir, packed = new Map()) {
@@ -121,69 +126,158 @@ async function main() {
   }
 }
 
-// The phone's first visit on slow 4G, in a fresh context (no cache, no offline copy): the
-// title card with its words and pictures (the first animation frame in which the page
-// says so), a tap on it at once, the first game frame, and what was transferred before
-// it; then, once the offline copy is in, a later visit and one with the network off, each
-// tapped as soon as its card shows.
-async function slowFirstVisit(browser, server) {
+// A phone in a fresh context (no cache, no offline copy) on slow 4G, `cpu` times slower
+// than this machine, timing the page (timeFrames). `finished` collects what each request
+// transferred and when it finished; `frameAt` turns a time of the page into the browser's
+// monotonic clock, in seconds.
+async function phonePage(browser, cpu = 1) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setDeviceMetricsOverride', {...PHONE, screenWidth: PHONE.width, screenHeight: PHONE.height,
                                                        screenOrientation: {type: 'portraitPrimary', angle: 0}});
   await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  if (cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', SLOW_4G);
   await page.evaluateOnNewDocument(timeFrames);
-  // What each request transferred, and when it finished (the browser's monotonic clock).
   const finished = [];
   let clockOffset = null;  // wall time minus the monotonic clock, in seconds
   cdp.on('Network.requestWillBeSent', event => { clockOffset ??= event.wallTime - event.timestamp; });
   cdp.on('Network.loadingFinished', event => finished.push(event));
+  return {context, page, cdp, finished, monotonic: (origin, at) => (origin + at) / 1000 - clockOffset};
+}
 
-  const tapToFrame = async () => {
-    await page.waitForFunction(() => window.cardAt !== undefined, {timeout: 60000, polling: 50});
-    await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
-    await page.waitForFunction(() => window.framesShown.length > 1, {timeout: 60000, polling: 'raf'});
-    return page.evaluate(() => ({card: window.cardAt, tap: window.tappedAt, frame: window.framesShown[1],
-                                 origin: performance.timeOrigin}));
-  };
+// Not waiting for the load event, which comes once the program's files are in: the tap
+// goes as soon as the card shows.
+const SHOWN = {waitUntil: 'domcontentloaded'};
+
+// Taps the card as soon as it shows; resolves, once the game's first frame is in, to when
+// the card showed, the tap and that frame came (ms from navigation).
+async function tapToFrame(page) {
+  await page.waitForFunction(() => window.cardAt !== undefined, {timeout: 60000, polling: 50});
+  await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
+  await page.waitForFunction(() => window.framesShown.length > 1, {timeout: 60000, polling: 'raf'});
+  return page.evaluate(() => ({card: window.cardAt, tap: window.tappedAt, frame: window.framesShown[1],
+                               origin: performance.timeOrigin}));
+}
+
+// The phone's first visit on slow 4G: the title card with its words and pictures (the first
+// animation frame in which the page says so), a tap on it at once, the first game frame, and
+// what was transferred before it; then, once the offline copy is in, a later visit and one
+// with the network off, each tapped as soon as its card shows. Beside them, the main
+// thread's total blocking time of the same first visit on a phone's slower CPU.
+async function slowFirstVisit(browser, server) {
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const {context, page, cdp, finished, monotonic} = await phonePage(browser);
+  let rows;
   try {
-    // Not waiting for the load event, which comes once the program's files are in: the tap
-    // goes as soon as the card shows.
-    const shown = {waitUntil: 'domcontentloaded'};
-    await page.goto(`http://127.0.0.1:${server.address().port}/`, shown);
-    const first = await tapToFrame();
-    const frameAt = (first.origin + first.frame) / 1000 - clockOffset;
+    await page.goto(url, SHOWN);
+    const first = await tapToFrame(page);
+    const frameAt = monotonic(first.origin, first.frame);
     const bytes = finished.filter(event => event.timestamp <= frameAt).reduce((sum, event) => sum + event.encodedDataLength, 0);
     // The offline copy, fetched meanwhile (still on slow 4G), then the later visits.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000, polling: 200});
-    await page.reload(shown);
-    const later = await tapToFrame();
+    await page.reload(SHOWN);
+    const later = await tapToFrame(page);
     await cdp.send('Network.emulateNetworkConditions', {...SLOW_4G, offline: true});
-    await page.reload(shown);
-    const offline = await tapToFrame();
-
-    const rows = [
+    await page.reload(SHOWN);
+    const offline = await tapToFrame(page);
+    rows = [
       ['title card, from navigation', first.card / 1000, 's', 'card'],
       ['first game frame, tapped at once', first.frame / 1000, 's', 'frame'],
       ['transferred before that frame', bytes / 1024, 'KiB', 'bytes'],
       ['a later visit: tap to frame', (later.frame - later.tap) / 1000, 's', 'later'],
       ['offline: tap to frame', (offline.frame - offline.tap) / 1000, 's', 'offline'],
     ];
-    console.log('== slow 4G, a phone\'s first visit (1.6 Mbps down, 750 kbps up, 150 ms; 412 x 823 at 1.75, touch)');
-    console.log(`${'figure'.padEnd(34)}${'now'.padStart(10)}${'before'.padStart(10)}   goal`);
-    for (const [what, value, unit, key] of rows) {
-      const digits = unit === 'KiB' ? 0 : 2;
-      console.log(`${what.padEnd(34)}${`${value.toFixed(digits)} ${unit}`.padStart(10)}` +
-                  `${`${BEFORE[key].toFixed(digits)} ${unit}`.padStart(10)}   ${GOAL[key]}`);
-    }
-    console.log(`  later visit: card ${(later.card / 1000).toFixed(2)} s, frame ${(later.frame / 1000).toFixed(2)} s; ` +
-                `offline: card ${(offline.card / 1000).toFixed(2)} s, frame ${(offline.frame / 1000).toFixed(2)} s`);
+    rows.after = `  later visit: card ${(later.card / 1000).toFixed(2)} s, frame ${(later.frame / 1000).toFixed(2)} s; ` +
+                 `offline: card ${(offline.card / 1000).toFixed(2)} s, frame ${(offline.frame / 1000).toFixed(2)} s`;
   } finally {
     await context.close();
   }
+  const blocking = await blockingFirstVisit(browser, url);
+  rows.push([`total blocking time, CPU ${PHONE_CPU}x slower`, blocking.total, 'ms', 'blocking']);
+
+  console.log('== slow 4G, a phone\'s first visit (1.6 Mbps down, 750 kbps up, 150 ms; 412 x 823 at 1.75, touch)');
+  console.log(`${'figure'.padEnd(36)}${'now'.padStart(10)}${'before'.padStart(10)}   goal`);
+  for (const [what, value, unit, key] of rows) {
+    const digits = unit === 'KiB' || unit === 'ms' ? 0 : 2;
+    console.log(`${what.padEnd(36)}${`${value.toFixed(digits)} ${unit}`.padStart(10)}` +
+                `${`${BEFORE[key].toFixed(digits)} ${unit}`.padStart(10)}   ${GOAL[key]}`);
+  }
+  console.log(rows.after);
+  console.log(`  the ${PHONE_CPU}x slower visit: card ${(blocking.card / 1000).toFixed(2)} s, ` +
+              `frame ${(blocking.frame / 1000).toFixed(2)} s; its longest tasks (ms from navigation):`);
+  for (const task of blocking.longest) console.log(`    ${task}`);
+}
+
+// The same first visit with the CPU slowed to a phone's, in a fresh context, traced: the
+// total blocking time from navigation to the first game frame (the sum over the renderer's
+// main-thread tasks longer than 50 ms of their time beyond 50 ms, as the web counts it) and
+// the three longest tasks with what ran in them.
+async function blockingFirstVisit(browser, url) {
+  const {context, page} = await phonePage(browser, PHONE_CPU);
+  try {
+    await page.tracing.start({categories: TRACE_CATEGORIES});
+    await page.goto(url, SHOWN);
+    const times = await tapToFrame(page);
+    const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString()).traceEvents;
+    return {...times, ...blockingTime(trace, url, times.frame)};
+  } finally {
+    await context.close();
+  }
+}
+
+// The main thread's tasks and, sampled by V8's profiler, the functions that ran in them.
+const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing',
+                          'v8.execute', 'disabled-by-default-v8.cpu_profiler'];
+const LONG_TASK = 50;  // ms
+
+// From a trace of a visit to `url`: the total blocking time of the tasks that started on its
+// page's main thread from navigation to `until` ms later, and the longest three, each with
+// the outermost named functions it ran (of the page, or the browser's own work as
+// "(program)") and the longest events within it.
+function blockingTime(trace, url, until) {
+  const navigation = trace.find(event => event.name === 'navigationStart' && event.args.data?.documentLoaderURL === url);
+  const {pid, tid} = navigation, end = navigation.ts + until * 1000;
+  const ms = us => us / 1000;
+  const onMain = trace.filter(event => event.pid === pid && event.tid === tid && event.ph === 'X');
+  const tasks = onMain.filter(event => event.name === 'RunTask' && event.ts >= navigation.ts && event.ts <= end);
+  const long = tasks.filter(task => ms(task.dur) > LONG_TASK);
+  const total = long.reduce((sum, task) => sum + ms(task.dur) - LONG_TASK, 0);
+
+  // The profiler's samples of the main thread: [time, node], each standing for the time to the next.
+  const profile = trace.find(event => event.name === 'Profile' && event.pid === pid && event.tid === tid);
+  const nodes = new Map(), samples = [];
+  let at = profile.args.data.startTime;
+  for (const chunk of trace.filter(event => event.name === 'ProfileChunk' && event.pid === pid && event.id === profile.id)) {
+    const {cpuProfile = {}, timeDeltas = []} = chunk.args.data;
+    for (const node of cpuProfile.nodes || []) nodes.set(node.id, node);
+    (cpuProfile.samples || []).forEach((node, i) => samples.push([at += timeDeltas[i], node]));
+  }
+  const named = id => {  // the outermost named function of a sample's stack, below its root
+    let found = nodes.get(id);
+    for (let node = found; node.parent; node = nodes.get(node.parent)) if (node.callFrame.functionName) found = node;
+    const {functionName, url: script} = found.callFrame;
+    return script ? `${functionName || '(anonymous)'} (${script.split('/').pop() || 'index.html'})` : functionName;
+  };
+  const top = (weights, count) => [...weights].sort((a, b) => b[1] - a[1]).slice(0, count)
+    .map(([what, us]) => `${what} ${ms(us).toFixed(0)}`).join(', ');
+
+  const longest = [...long].sort((a, b) => b.dur - a.dur).slice(0, 3).map(task => {
+    const functions = new Map(), events = new Map();
+    samples.forEach(([time, node], i) => {
+      if (time < task.ts || time > task.ts + task.dur) return;
+      const next = i + 1 < samples.length ? Math.min(samples[i + 1][0], task.ts + task.dur) : time;
+      functions.set(named(node), (functions.get(named(node)) || 0) + next - time);
+    });
+    for (const event of onMain)
+      if (event !== task && event.ts >= task.ts && event.ts + event.dur <= task.ts + task.dur)
+        events.set(event.name, Math.max(events.get(event.name) || 0, event.dur));
+    return `${ms(task.ts - navigation.ts).toFixed(0)}: ${ms(task.dur).toFixed(0)} ms; ran ${top(functions, 5)}; ` +
+           `longest events ${top(events, 4)}`;
+  });
+  return {total, longest};
 }
 
 async function measure(browser, server, visit) {
