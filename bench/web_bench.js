@@ -128,8 +128,8 @@ async function main() {
 
 // A phone in a fresh context (no cache, no offline copy) on slow 4G, `cpu` times slower
 // than this machine, timing the page (timeFrames). `finished` collects what each request
-// transferred and when it finished; `frameAt` turns a time of the page into the browser's
-// monotonic clock, in seconds.
+// transferred and when it finished; `monotonic` turns a time of the page (its time origin and
+// a time from it, in ms) into the browser's monotonic clock of those, in seconds.
 async function phonePage(browser, cpu = 1) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -234,8 +234,8 @@ const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.tim
 const LONG_TASK = 50;  // ms
 
 // From a trace of a visit to `url`: the total blocking time of the tasks that started on its
-// page's main thread from navigation to `until` ms later, and the longest three, each with
-// the outermost named functions it ran (of the page, or the browser's own work as
+// page's main thread from navigation to `until` ms later, and the longest three (long or not),
+// each with the outermost named functions it ran (of the page, or the browser's own work as
 // "(program)") and the longest events within it.
 function blockingTime(trace, url, until) {
   const navigation = trace.find(event => event.name === 'navigationStart' && event.args.data?.documentLoaderURL === url);
@@ -264,7 +264,7 @@ function blockingTime(trace, url, until) {
   const top = (weights, count) => [...weights].sort((a, b) => b[1] - a[1]).slice(0, count)
     .map(([what, us]) => `${what} ${ms(us).toFixed(0)}`).join(', ');
 
-  const longest = [...long].sort((a, b) => b.dur - a.dur).slice(0, 3).map(task => {
+  const longest = [...tasks].sort((a, b) => b.dur - a.dur).slice(0, 3).map(task => {
     const functions = new Map(), events = new Map();
     samples.forEach(([time, node], i) => {
       if (time < task.ts || time > task.ts + task.dur) return;
