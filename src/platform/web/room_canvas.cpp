@@ -1,8 +1,9 @@
 // The canvas room: a web page's canvas, which takes R, G, B, A bytes, paced by the pacer's
 // timer. Frames are drawn straight into SDL's window surface; SDL would copy all of it to
 // the canvas every time and the browser would composite it all again, so only the changed
-// areas go, through an image kept from one frame to the next. The page also reads the texts
-// of the frame on the canvas (quibbet_shown_texts).
+// areas go, through an image kept from one frame to the next. The page also hears of the
+// first frame (it shows the canvas from then on) and reads the texts of the frame on the
+// canvas (quibbet_shown_texts).
 #include <emscripten.h>
 
 #include <string>
@@ -37,6 +38,7 @@ class Canvas final : public WindowSurfaceRoom {
   void Close() override {
     EM_ASM({ if (Module.onLastFrame) Module.onLastFrame(); });
     shownTexts.clear();
+    sentAny_ = false;
     WindowSurfaceRoom::Close();
   }
 
@@ -56,9 +58,12 @@ class Canvas final : public WindowSurfaceRoom {
     for (int i = 0; i < count; ++i)
       quibbet_put_rows(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, changed[i].x, changed[i].y,
                        changed[i].w, changed[i].h);
+    if (!sentAny_) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    sentAny_ = true;
   }
 
   std::string frameTexts_;  // the texts drawn for the coming frame, one a line
+  bool sentAny_ = false;    // a frame of the game reached the canvas (its black start is SDL's own)
 };
 
 }  // namespace
