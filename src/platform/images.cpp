@@ -190,6 +190,7 @@ void SetTransparentColor(int r, int g, int b) {
 
 int LoadImage(const char* path) {
   if (!PlatformStarted()) return -1;
+  YieldBeforeLoading();
   std::string reason;
   std::vector<std::uint8_t> bytes;
   Image image;

@@ -91,7 +91,7 @@ bool WatchX11Events(SDL_Window* window);
 // clicks made through XTest pass without a button event.
 bool MovesPointer(const SDL_SysWMmsg* message);
 
-// --- Waiting (pacer.cpp, window.cpp); both block, and nothing else here does ---
+// --- Waiting (pacer.cpp, window.cpp, images.cpp, sound.cpp); these block, and nothing else here does ---
 
 // Sleeps until `due`, in nanoseconds of std::chrono::steady_clock (the pacer's clock).
 void SleepUntilSteady(std::int64_t due);
@@ -99,6 +99,13 @@ void SleepUntilSteady(std::int64_t due);
 // For the pause: until the window system has something to say or `nanos` have passed. The
 // event stays queued for the next check.
 void WaitForEvents(std::int64_t nanos);
+
+// Before each picture and sound loads (images.cpp, sound.cpp). A page's thread is the
+// browser's too: it is handed back for a moment, so that the game's start (the window,
+// each file, the first frame) runs as short tasks, between which the page draws and answers
+// a tap, rather than as one that freezes it on a phone. A native program's thread is its
+// own: nothing happens there.
+void YieldBeforeLoading();
 
 // --- Sound (window.cpp, as the window opens) ---
 

@@ -9,6 +9,7 @@
 #include "asset_file.h"
 #include "context.h"
 #include "platform.h"
+#include "port.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void ForgetSounds() {
 
 int LoadSound(const char* path, int voices) {
   if (!PlatformStarted() || voices < 1) return -1;
+  YieldBeforeLoading();
   std::string reason;
   std::vector<std::uint8_t> wav;
   if (!ReadAssetFile(path, &wav, &reason) || !CheckWav(wav, &reason)) {

@@ -57,3 +57,5 @@ void SleepUntilSteady(std::int64_t due) {
 
 // SDL's own wait would hand the tab back a thousand times a second.
 void WaitForEvents(std::int64_t nanos) { SleepUntilSteady(SystemPacerClock().Now() + nanos); }
+
+void YieldBeforeLoading() { emscripten_sleep(0); }
