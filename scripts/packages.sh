@@ -12,7 +12,7 @@ WINDOWS_TEST_PACKAGES=(wine wine64 icoutils)
 LINUX_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # The web build (package-web.sh; its build-deps.sh adds its own tools) and its browser test.
 WEB_PACKAGES=(cmake pkg-config emscripten fonttools fonts-unifont g++ libsdl2-ttf-dev webp flac)  # g++, SDL2_ttf: the glyph atlas; webp, flac: the site's art
-WEB_TEST_PACKAGES=(chromium python3)  # and node with npm: tests/web/web_window_test.sh
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb python3)  # and node with npm: tests/web/web_window_test.sh
 # The font the game's text uses: fonts-unifont's Japanese face. The Linux game looks for it
 # here (CMakeLists.txt reads this line), the Windows zip and the web site ship it.
 UNIFONT=/usr/share/fonts/opentype/unifont/unifont_jp.otf

@@ -1,32 +1,41 @@
-// Plays the web build in Debian's headless chromium on a 1920 x 1080 screen, the way a
-// player does: it looks at the page's pixels and uses the mouse and the keyboard. It serves
-// the site itself, on 127.0.0.1 only. It checks the title card; after a click, the field,
-// the legend and the HUD; the clock against wall time; a hit on a target found on screen;
-// that a hidden tab stands still; that holding Z ends the round on the end card with the
-// final score; that "play again" starts a new round; and that the game warns of nothing
-// (a sound that cannot play, say). Screenshots go to SHOTS.
+// Plays the web build the way a player does, in the three engines players have: Debian's
+// headless chromium, firefox-esr (headless, over WebDriver BiDi) and WebKitGTK (its
+// MiniBrowser through WebKitWebDriver, on the X display in DISPLAY). It looks at the page's
+// pixels and uses the mouse and the keyboard, and serves the site itself, on 127.0.0.1
+// only. In every engine: the title card; after a click, the field, the legend and the HUD;
+// the clock against wall time; hits on targets found on screen, one of them heard; the
+// pictures and sounds reaching the program byte for byte; a reload with the network off
+// that plays; and no page error, nor a warning from the game (a sound that cannot play,
+// say). Firefox also plays without a sound device. Chromium goes on: a hidden tab stands
+// still, holding Z ends the round on the end card with the final score, "play again" starts
+// a new one, a page that cannot start says why; then the phone, the installable app,
+// offline updates, the best score and mute. Screenshots go to SHOTS.
 //
-// usage: node browser_test.js SITE ART SHOTS   (ART: the game's tool/ folder)
+// usage: node browser_test.js SITE ART SHOTS [ENGINE...]
+//   ART: the game's tool/ folder; ENGINEs: chromium, firefox, webkit (all three by default)
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const {WebKitPage, watchPage} = require('./webdriver.js');
 const {CELL, HOLE_X, HOLE_Y, AIM_X, AIM_Y, POINTS, BOMB, FILES, PLAY_TEXT} = require('./expected.js');
 
-const [site, art, shots] = process.argv.slice(2);
-const SCREEN = {width: 1920, height: 1080};
+const [site, art, shots, ...chosen] = process.argv.slice(2);
+const SCREEN = {width: 1920, height: 1080};  // Chromium's
+const WINDOW = {width: 1280, height: 800};  // Firefox's and WebKit's
 // The clock may run at most 2 % fast. It counts frames, so on a machine too busy to draw
 // every frame it runs slow, which is bench/web.sh's to measure: here it must only keep
 // more than four fifths of real time (a clock at half or double the rate fails).
 const CLOCK_SECONDS = 15, CLOCK_FAST = 0.02, CLOCK_SLOWEST = 0.8;
-const CHROMIUM = '/usr/bin/chromium';
+const CHROMIUM = '/usr/bin/chromium', FIREFOX = '/usr/bin/firefox-esr';
 
 const KEY = 0xff00ff;
 const TIME_LEFT = /残り(\d+)秒(\d+)/, SCORE = /現在(-?\d+)点/;
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+const sha256 = bytes => require('node:crypto').createHash('sha256').update(bytes).digest('hex');
 const log = text => console.log(`browser_test: ${text}`);
 
 // An uncompressed 24-bit BMP as 0xRRGGBB pixels, top row first.
@@ -63,6 +72,17 @@ function match(frame, points, ox, oy) {
   return same / points.length;
 }
 
+// The pixels of one of the page's 800 x 600 canvases, as 0xRRGGBB.
+async function canvasFrame(page, id) {
+  const data = await page.evaluate(id => {
+    const c = document.getElementById(id);
+    return Array.from(new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer));
+  }, id);
+  // ImageData is R, G, B, A bytes: little-endian words 0xAABBGGRR.
+  const pixels = Uint32Array.from(data, v => (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff));
+  return {at: (x, y) => pixels[y * 800 + x]};
+}
+
 const holeSheet = loadBmp(path.join(art, FILES.holes));
 const kindFrames = POINTS.map((_, k) => template(holeSheet, CELL * k, 0, CELL, CELL, 2));
 const legend = template(loadBmp(path.join(art, FILES.legend)), 0, 0, 110, 150, 1);
@@ -79,8 +99,9 @@ function holes(frame) {
 
 // Serves a site: `served.root`, which may change between requests. Under /broken/ the
 // same site without its data file; with `served.offline` every connection is cut, as with
-// the network off; `served.failing` names a file answered with a server error. Every path
-// asked for goes to `served.asked`.
+// the network off; `served.failing` names a file answered with a server error; with
+// `served.watched` the page carries webdriver.js's watchPage, first in its <head>. Every
+// path asked for goes to `served.asked`.
 function serve(served) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp', '.flac': 'audio/flac', '.txt': 'text/plain; charset=utf-8'};
@@ -105,13 +126,27 @@ function serve(served) {
       return;
     }
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
+    if (served.watched && name === '/index.html')
+      response.end(fs.readFileSync(file, 'utf8').replace('<head>', `<head>\n<script>(${watchPage})();</script>`));
+    else fs.createReadStream(file).pipe(response);
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// Stops a server of serve()'s, and the connections a browser keeps open to it.
+function stop(server) {
+  server.closeAllConnections();
+  server.close();
+}
+
 async function main() {
   fs.mkdirSync(shots, {recursive: true});
+  const engines = {chromium, firefox, webkit};
+  for (const name of chosen) assert.ok(name in engines, `no engine ${name}: ${Object.keys(engines).join(', ')}`);
+  for (const [name, play] of Object.entries(engines)) if (!chosen.length || chosen.includes(name)) await play();
+}
+
+async function chromium() {
   const server = await serve({root: path.resolve(site)});
   const profile = fs.mkdtempSync('/tmp/quibbet-chromium-');
   const browser = await puppeteer.launch({
@@ -120,14 +155,61 @@ async function main() {
            '--disable-sync', '--no-first-run', `--window-size=${SCREEN.width},${SCREEN.height}`,
            `--user-data-dir=${profile}`],
   });
+  log(`chromium: ${await browser.version()}`);
   try {
     await run(browser, `http://127.0.0.1:${server.address().port}/`);
     await app(browser);
   } finally {
     await browser.close();
-    server.close();
+    stop(server);
     fs.rmSync(profile, {recursive: true, force: true});
   }
+}
+
+// Firefox's sound goes to cubeb's stand-in for a device: a machine running the test may
+// have none. Without it, Firefox never lets an audio context run.
+async function firefox() {
+  const launch = sound => puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: FIREFOX, headless: true,
+    defaultViewport: WINDOW, extraPrefsFirefox: sound ? {'media.cubeb.force_mock_context': true} : {}});
+  const browser = await launch(true);
+  log(`firefox: ${await browser.version()}`);
+  try {
+    const page = await browser.newPage();
+    await tour(page, 'firefox', watch(page));
+  } finally {
+    await browser.close();
+  }
+  const silent = await launch(false);
+  try {
+    await noSound(await silent.newPage());
+  } finally {
+    await silent.close();
+  }
+}
+
+async function webkit() {
+  const page = await WebKitPage.launch(WINDOW);
+  log(`webkit: ${page.version}`);
+  try {
+    await tour(page, 'webkit', () => page.problems(), {watched: true});
+  } finally {
+    await page.close();
+  }
+}
+
+// What went wrong in a puppeteer page from now on: its errors, its console's, and the
+// game's own warnings. Everything the game loads ships with the page, and the click starts
+// the sound, so a picture or sound that cannot load or play is a fault.
+function watch(page, said = []) {
+  const problems = [];
+  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
+  page.on('console', message => {
+    said.push(message.text());
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    if (message.text().startsWith('quibbet: ')) problems.push(`the game said: ${message.text()}`);
+  });
+  return () => problems;
 }
 
 async function run(browser, url) {
@@ -138,18 +220,13 @@ async function run(browser, url) {
   await cdp.send('Emulation.setDeviceMetricsOverride', {
     width: SCREEN.width, height: SCREEN.height, deviceScaleFactor: 1, mobile: false,
     screenWidth: SCREEN.width, screenHeight: SCREEN.height});
-  const problems = [];
-  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
-  const said = [];
-  page.on('console', message => {
-    said.push(message.text());
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    // The game's own warnings: everything it loads ships with the page, and the click
-    // starts the sound, so a picture or sound that cannot load or play is a fault.
-    if (message.text().startsWith('quibbet: ')) problems.push(`the game said: ${message.text()}`);
-  });
+  const said = [], problems = watch(page, said);
   try {
-    await play(browser, page, url, problems);
+    await page.goto(url);
+    assert.equal(await page.evaluate(() => screen.width), SCREEN.width);
+    await firstRound(page, 'chromium');
+    await play(browser, page, url);
+    assert.deepEqual(problems(), []);
   } catch (error) {
     const where = await page.evaluate(() => `${document.body.dataset.state}: ${document.getElementById('message').textContent}`);
     log(`the page was ${where}; its console said:\n  ${said.join('\n  ')}`);
@@ -157,41 +234,46 @@ async function run(browser, url) {
   }
 }
 
-async function play(browser, page, url, problems) {
+// What every engine plays, on a site served to it alone: the first round, a hit that is
+// heard, the pictures and sounds as the program reads them, and a reload with the network
+// off, which plays from the offline copy.
+async function tour(page, engine, problems, options = {}) {
+  const served = {root: path.resolve(site), ...options};
+  const server = await serve(served);
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await firstRound(page, engine);
+    assert.ok(await hitHeard(page) > 0.05, `${engine}: a hit is heard`);
+    await programReadsArt(page);
+    log(`${engine}: a hit is heard; the program reads the art as tool/ holds it`);
+    const hit = await playsOffline(page, served);
+    log(`${engine}: offline, a round starts and a hit on kind ${hit.kind} scores`);
+    assert.deepEqual(await problems(), [], `${engine}: the page reports no errors`);
+    log(`${engine}: passed`);
+  } finally {
+    stop(server);
+  }
+}
 
-  const state = () => page.evaluate(() => document.body.dataset.state);
-  const waitState = (want, ms = 30000) =>
-    page.waitForFunction(w => document.body.dataset.state === w, {timeout: ms}, want);
-  const texts = () => page.evaluate(() => window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts()));
-  const canvasFrame = async id => {
-    const data = await page.evaluate(id => {
-      const c = document.getElementById(id);
-      return Array.from(new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer));
-    }, id);
-    // ImageData is R, G, B, A bytes: little-endian words 0xAABBGGRR.
-    const pixels = Uint32Array.from(data, v => (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff));
-    return {at: (x, y) => pixels[y * 800 + x]};
-  };
+// The page's first round, from navigation: the title card, a click on it, the field and
+// the HUD, the clock against wall time, and two hits.
+async function firstRound(page, engine) {
   const point = async (x, y) => page.mouse.move(...(await gameToPage(page))(x, y), {steps: 4});
   const press = async () => {  // a player's click: a moment between press and release
     await page.mouse.down();
     await sleep(80);
     await page.mouse.up();
   };
-  const score = t => { const m = SCORE.exec(t); return m && Number(m[1]); };
-
-  await page.goto(url);
-  assert.equal(await page.evaluate(() => screen.width), SCREEN.width);
 
   // The title card: the game's background, still, and the line asking for a click.
-  await waitState('title');
+  await stateIs(page, 'title');
   assert.equal(await page.$eval('#message', e => e.textContent), 'click to play');
-  const title = await canvasFrame('picture');
+  const title = await canvasFrame(page, 'picture');
   let same = 0;
   for (let y = 0; y < 600; y += 7) for (let x = 0; x < 800; x += 7) same += title.at(x, y) === background.at(x, y);
   assert.ok(same / (Math.ceil(800 / 7) * Math.ceil(600 / 7)) > 0.99, 'the title card shows the background');
-  await page.screenshot({path: path.join(shots, 'title.png')});
-  log('title card');
+  await page.screenshot({path: path.join(shots, `${engine}-title.png`)});
+  log(`${engine}: title card`);
   // The offline copy is fetched meanwhile; the clock below is measured without that work.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 
@@ -199,22 +281,22 @@ async function play(browser, page, url, problems) {
   // fetching it): the card goes, the field shows with no system cursor.
   await point(400, 300);
   await press();
-  await waitState('playing');
+  await stateIs(page, 'playing');
   assert.equal(await page.$eval('#card', e => getComputedStyle(e).display), 'none');
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
   assert.equal(await page.$eval('#canvas', e => getComputedStyle(e).cursor), 'none');
-  const field = await canvasFrame('canvas');
+  const field = await canvasFrame(page, 'canvas');
   assert.ok(holes(field).every(kind => kind >= 0), `every hole shows a cell of the hole sheet: ${holes(field)}`);
   assert.ok(match(field, legend, 0, 0) > 0.97, 'the legend shows at the top left');
-  const hud = await texts();
+  const hud = await shownTexts(page);
   assert.match(hud, TIME_LEFT);
   assert.match(hud, /^現在0点$/m);
   let white = 0;
   for (let y = 5; y < 42; ++y) for (let x = 580; x < 680; ++x) white += field.at(x, y) === 0xffffff;
   assert.ok(white > 100, `the HUD's text is drawn (${white} white pixels)`);
-  await page.screenshot({path: path.join(shots, 'play.png')});
-  log('field, legend and HUD');
+  await page.screenshot({path: path.join(shots, `${engine}-play.png`)});
+  log(`${engine}: field, legend and HUD`);
 
   // The clock runs at real time.
   const reading = () => page.evaluate(() => [
@@ -223,15 +305,43 @@ async function play(browser, page, url, problems) {
   await sleep(CLOCK_SECONDS * 1000);
   const [t1, w1] = await reading();
   const game = timeLeft(t0) - timeLeft(t1), wall = (w1 - w0) / 1000;
-  log(`clock: ${game.toFixed(2)} s of game time in ${wall.toFixed(2)} s`);
+  log(`${engine}: clock: ${game.toFixed(2)} s of game time in ${wall.toFixed(2)} s`);
   assert.ok(game <= (1 + CLOCK_FAST) * wall && game > CLOCK_SLOWEST * wall, `the clock keeps real time: ${game} s in ${wall} s`);
 
   // A click on a target found on screen scores its kind's points, twice. (That it empties
   // the hole is the rules test's: here another slot may put a target up there again a frame later.)
   for (let hits = 0; hits < 2; ++hits) {
     const hit = await hitATarget(page, (x, y) => clickAt(page, x, y));
-    log(`hit kind ${hit.kind}: score ${hit.score}`);
+    log(`${engine}: hit kind ${hit.kind}: score ${hit.score}`);
   }
+}
+
+// No sound device (Firefox without cubeb's stand-in never lets an audio context run): once
+// the round is under way the sound button shows the sound off, and the game plays on.
+async function noSound(page) {
+  const problems = watch(page);
+  const server = await serve({root: path.resolve(site)});
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await startRound(page);
+    assert.equal(await page.evaluate(() => window.quibbet.SDL2.audioContext.state), 'suspended', 'no device: no sound');
+    await page.waitForFunction(() => document.getElementById('mute').getAttribute('aria-pressed') === 'true', {timeout: 10000})
+      .catch(() => assert.fail('no sound device: the sound button shows the sound off'));
+    assert.equal(await page.$eval('#mute', e => e.title), 'No sound in this browser (M)');
+    const hit = await hitATarget(page, (x, y) => clickAt(page, x, y));
+    await page.screenshot({path: path.join(shots, 'firefox-no-sound.png')});
+    assert.deepEqual(problems(), [], 'no sound device: the page reports no errors');
+    log(`firefox, no sound device: the sound button shows it off; a hit on kind ${hit.kind} scores`);
+  } finally {
+    stop(server);
+  }
+}
+
+// Chromium's first round goes on: a hidden tab, the end card, "play again"; then pages
+// that cannot start.
+async function play(browser, page, url) {
+  const texts = () => shownTexts(page);
+  const score = t => { const m = SCORE.exec(t); return m && Number(m[1]); };
 
   // A hidden tab stands still, and goes on when it comes back.
   // The game hears of it at its next event check: wait for the page to be hidden and then
@@ -271,12 +381,10 @@ async function play(browser, page, url, problems) {
 
   // Holding Z ends the program (exit code 0): the end card with the final score.
   const last = score(await texts());
-  await page.keyboard.down('z');
-  await waitState('ended', 5000);
-  await page.keyboard.up('z');
+  await endRound(page);
   assert.equal(await page.$eval('#score', e => e.textContent), `Final score: ${last}`);
   assert.ok(await page.$eval('#again', e => e.offsetParent !== null), '"play again" shows');
-  const dimmed = await canvasFrame('picture');
+  const dimmed = await canvasFrame(page, 'picture');
   assert.ok(holes(dimmed).every(kind => kind < 0) && dimmed.at(400, 300) !== 0, 'the last frame shows, dimmed');
   await page.screenshot({path: path.join(shots, 'end.png')});
   log(`end card: final score ${last}`);
@@ -284,11 +392,10 @@ async function play(browser, page, url, problems) {
   // "play again" starts a fresh round.
   const button = await page.$eval('#again', e => { const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
   await page.mouse.click(button[0], button[1]);
-  await waitState('playing', 10000);
+  await stateIs(page, 'playing', 10000);
   await page.waitForFunction(() => /現在0点/.test(
       window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())), {timeout: 10000});
   log('"play again" starts a new round');
-  assert.deepEqual(problems, []);
 
   // A page that cannot start says why in plain words.
   const cases = [
@@ -330,7 +437,7 @@ async function app(browser) {
     await inContext(browser, 'storage', page => noStorage(page, url));
     await inContext(browser, 'mute', page => mute(page, url));
   } finally {
-    server.close();
+    stop(server);
     fs.rmSync(scratch, {recursive: true, force: true});
   }
 }
@@ -339,11 +446,7 @@ async function app(browser) {
 async function inContext(browser, what, part, shared = null) {
   const context = shared || await browser.createBrowserContext();
   const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
-  page.on('console', message => {
-    if (message.type() === 'error' || message.text().startsWith('quibbet: ')) problems.push(message.text());
-  });
+  const problems = watch(page);
   try {
     await part(page);
   } catch (error) {
@@ -352,7 +455,7 @@ async function inContext(browser, what, part, shared = null) {
   } finally {
     await (shared ? page.close() : context.close());
   }
-  assert.deepEqual(problems, [], `${what}: the page reports no errors`);
+  assert.deepEqual(problems(), [], `${what}: the page reports no errors`);
   log(`${what}: passed`);
 }
 
@@ -523,15 +626,21 @@ async function heldBack(page, url) {
   await stateIs(page, 'playing');
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
                              {timeout: 10000}, PLAY_TEXT.source);
-  // Every picture and sound, decoded by the browser from the site's WebP and FLAC, byte for
-  // byte as tool/ holds it.
+  await programReadsArt(page);
+  await endRound(page);
+}
+
+// Every picture and sound, decoded by the browser from the site's WebP and FLAC, byte for
+// byte as tool/ holds it, in the running round's program.
+async function programReadsArt(page) {
   const names = fs.readdirSync(art).filter(name => /\.(bmp|wav)$/.test(name));
   assert.ok(names.includes(FILES.holes) && names.some(name => name.endsWith('.wav')), `the art in ${art}: ${names}`);
-  for (const name of names) {
-    const handed = await page.evaluate(name => Array.from(window.quibbet.FS.readFile(`/tool/${name}`)), name);
-    assert.ok(Buffer.from(handed).equals(fs.readFileSync(path.join(art, name))), `the program reads ${name} as tool/ holds it`);
-  }
-  await endRound(page);
+  const handed = await page.evaluate(names => Promise.all(names.map(async name => {
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', window.quibbet.FS.readFile(`/tool/${name}`)));
+    return Array.from(digest, b => b.toString(16).padStart(2, '0')).join('');
+  })), names);
+  names.forEach((name, i) => assert.equal(handed[i], sha256(fs.readFileSync(path.join(art, name))),
+                                          `the program reads ${name} as tool/ holds it`));
 }
 
 // ---------------------------------------------------------------- a phone, by touch alone
@@ -620,6 +729,32 @@ async function phone(page, url) {
   await fits('portrait again');
   log('screens of every kind get the sharpest fit');
 
+  // The page may be zoomed, as someone who needs it larger expects: its viewport does not
+  // forbid it, and a pinch on the band above the game enlarges it. On the game's box (here
+  // the title card, whose tap starts the round) every touch is play, and nothing zooms.
+  const viewport = await page.$eval('meta[name=viewport]', e => e.content);
+  assert.doesNotMatch(viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, `the viewport allows zoom: ${viewport}`);
+  const zoom = () => page.evaluate(() => ({scale: visualViewport.scale, at: [visualViewport.pageLeft, visualViewport.pageTop]}));
+  const pinch = async (x, y) => {  // two fingers spread from 40 to 200 pixels apart
+    await touch('touchStart', [{x: x - 20, y, id: 0}, {x: x + 20, y, id: 1}]);
+    for (let step = 1; step <= 10; ++step) {
+      await touch('touchMove', [{x: x - 20 - 8 * step, y, id: 0}, {x: x + 20 + 8 * step, y, id: 1}]);
+      await sleep(16);
+    }
+    await touch('touchEnd', []);
+    // The browser has taken the touches; a zoom they made shows from the next frame on.
+    await page.evaluate(() => new Promise(shown => requestAnimationFrame(() => requestAnimationFrame(shown))));
+  };
+  const toPage = await gameToPage(page);
+  await pinch(...toPage(400, 300));
+  assert.deepEqual(await zoom(), {scale: 1, at: [0, 0]}, 'a pinch on the game\'s box does not zoom');
+  await pinch(PHONE.width / 2, (await page.$eval('#canvas', e => e.getBoundingClientRect().top)) / 2);
+  const pinched = await zoom();
+  assert.ok(pinched.scale > 1.2, `a pinch beside the game zooms the page (to ${pinched.scale})`);
+  await cdp.send('Emulation.setPageScaleFactor', {pageScaleFactor: 1});
+  await page.waitForFunction(() => visualViewport.scale === 1, {timeout: 5000});
+  log(`portrait: a pinch beside the game zooms the page (to ${pinched.scale.toFixed(2)}), on the game's box it does not`);
+
   await startRound(page, tap);
   const hit = await hitATarget(page, tap);
   log(`portrait: a tap on kind ${hit.kind} scored`);
@@ -634,7 +769,6 @@ async function phone(page, url) {
         best = Math.max(best, points.filter(p => at(x - 2 + dx + p.x, y - 15 + dy + p.y) === p.colour).length / points.length);
     return best;
   }, x, y, pointerHeld);
-  const toPage = await gameToPage(page);
   const from = [120, 575], to = [700, 575];
   await touch('touchStart', [{x: toPage(...from)[0], y: toPage(...from)[1]}]);
   for (let step = 1; step <= 10; ++step) {
@@ -650,6 +784,12 @@ async function phone(page, url) {
   assert.ok(there > 0.9 && left < 0.5, `the dragged hammer is drawn at the finger (${there}), not where it started (${left})`);
   log('portrait: a drag moves the hammer');
   await page.screenshot({path: path.join(shots, 'phone-portrait.png')});
+
+  // Nor do a pinch, taps and a drag on the game in play.
+  assert.deepEqual(await zoom(), {scale: 1, at: [0, 0]}, 'taps and a drag on the game neither zoom nor scroll');
+  await pinch(...toPage(400, 300));
+  assert.deepEqual(await zoom(), {scale: 1, at: [0, 0]}, 'a pinch on the game in play does not zoom');
+  log('portrait: a pinch, taps and a drag on the game in play neither zoom nor scroll');
 
   // Turned to landscape, the game fits again and a tap still hits.
   await hold(false);
@@ -693,8 +833,7 @@ function siteFiles(root) {
     for (const entry of fs.readdirSync(path.join(root, dir), {withFileTypes: true})) {
       const name = path.posix.join(dir, entry.name);
       if (entry.isDirectory()) walk(name);
-      else if (name !== 'sw.js')
-        files[name] = require('node:crypto').createHash('sha256').update(fs.readFileSync(path.join(root, name))).digest('hex');
+      else if (name !== 'sw.js') files[name] = sha256(fs.readFileSync(path.join(root, name)));
     }
   };
   walk('');
@@ -712,6 +851,19 @@ function otherVersion(scratch, name, version) {
 function pngSize(bytes) {
   assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+// Network off: a reload still plays, from the copy alone. The hit it scores.
+async function playsOffline(page, served) {
+  served.offline = true;
+  served.asked = [];
+  await page.reload();
+  await startRound(page);
+  const hit = await hitATarget(page, (x, y) => clickAt(page, x, y));
+  const game = ['/index.html', '/quibbet.js', '/quibbet.wasm', '/quibbet.data'];
+  assert.deepEqual(served.asked.filter(name => game.includes(name)), [], 'offline, the game comes from the copy');
+  served.offline = false;
+  return hit;
 }
 
 async function offlineAndUpdates(page, url, served, scratch) {
@@ -743,15 +895,7 @@ async function offlineAndUpdates(page, url, served, scratch) {
   assert.match(copy.names[0], new RegExp(`^quibbet-${first.replace(/\./g, '\\.')}-`));
   assert.deepEqual(copy.files, siteFiles(path.resolve(site)), 'the offline copy is the whole site');
 
-  // Network off: a reload still plays, from the copy alone.
-  served.offline = true;
-  served.asked = [];
-  await page.reload();
-  await startRound(page);
-  const offlineHit = await hitATarget(page, (x, y) => clickAt(page, x, y));
-  const game = ['/index.html', '/quibbet.js', '/quibbet.wasm', '/quibbet.data'];
-  assert.deepEqual(served.asked.filter(name => game.includes(name)), [], 'offline, the game comes from the copy');
-  served.offline = false;
+  const offlineHit = await playsOffline(page, served);
   log(`offline: a round starts and a hit on kind ${offlineHit.kind} scores`);
 
   // A new build with another version replaces the copy on the next visit, whole, and
@@ -874,6 +1018,14 @@ async function soundOver(page) {
   await page.waitForFunction(seen => window.quibbet.SDL2.audioContext.currentTime > seen + 0.2, {timeout: 10000}, seen);
 }
 
+// How loud a hit on a target found on screen sounds.
+async function hitHeard(page) {
+  await loudest(page);
+  await hitATarget(page, (x, y) => clickAt(page, x, y));
+  await soundOver(page);
+  return loudest(page);
+}
+
 // The sound plays through Web Audio's own playback: a ScriptProcessorNode, which browsers
 // deprecate, runs a callback on the page's thread many times a second. From now on every
 // document the page loads counts the ones made; the result reads the count.
@@ -892,31 +1044,25 @@ async function countScriptProcessors(page) {
 // Mute by touch, mouse or key: the hit's sound stops, and the choice is kept.
 async function mute(page, url) {
   const pressed = () => page.$eval('#mute', e => e.getAttribute('aria-pressed'));
-  const hitHeard = async () => {
-    await loudest(page);
-    await hitATarget(page, (x, y) => clickAt(page, x, y));
-    await soundOver(page);
-    return loudest(page);
-  };
   const scriptProcessors = await countScriptProcessors(page);
   await page.goto(url);
   await startRound(page);
-  const heard = await hitHeard();
+  const heard = await hitHeard(page);
   assert.ok(heard > 0.05, `a hit is heard (peak ${heard})`);
   assert.equal(await scriptProcessors(), 0, 'the sound plays without a ScriptProcessorNode');
   await page.click('#mute');
   assert.equal(await pressed(), 'true');
-  const muted = await hitHeard();
+  const muted = await hitHeard(page);
   assert.equal(muted, 0, 'muted, a hit makes no sound');
 
   await page.reload();  // kept
   await stateIs(page, 'title');
   assert.equal(await pressed(), 'true', 'mute is kept across a reload');
   await startRound(page);
-  assert.equal(await hitHeard(), 0, 'still muted after a reload');
+  assert.equal(await hitHeard(page), 0, 'still muted after a reload');
   await page.keyboard.press('m');  // its key, in play
   assert.equal(await pressed(), 'false');
-  assert.ok(await hitHeard() > 0.05, 'unmuted, a hit is heard again');
+  assert.ok(await hitHeard(page) > 0.05, 'unmuted, a hit is heard again');
   await endRound(page);
   await page.focus('#mute');  // the button itself, from the keyboard
   await page.keyboard.press('Enter');
