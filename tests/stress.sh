@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests that meet the outside world (real windows under Xvfb, the Linux and Windows
-# packages, the web build in chromium) run ROUNDS times in a row while busy loops keep
-# every core loaded; prints each test's pass count and fails if any run failed. A test
+# packages, the web build in three browser engines) run ROUNDS times in a row while busy
+# loops keep every core loaded; prints each test's pass count and fails if any run failed. A test
 # that fails one run in a hundred is broken: this is where it shows. Not run by ./test.sh;
 # run it after ./test.sh, which builds build/test and the packages.
 #   tests/stress.sh [ROUNDS]            3 rounds by default; logs in build/stress/
