@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what driving the web build in a browser needs, when missing: Debian's chromium,
-# node with npm, and the pinned puppeteer-core in tests/web/node_modules (npm ci, with its
-# browser download off). Used by tests/web/web_window_test.sh and bench/web.sh.
+# Installs what driving the web build in the browsers needs, when missing: Debian's chromium,
+# firefox-esr and WebKitGTK's driver (scripts/packages.sh), node with npm, and the pinned
+# puppeteer-core in tests/web/node_modules (npm ci, with its browser download off). Used by
+# tests/web/web_window_test.sh and bench/web.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here=$root/tests/web
