@@ -1,6 +1,7 @@
 // WebKitGTK for browser_test.js: Debian's WebKitWebDriver driving its MiniBrowser, through
 // WebDriver's HTTP protocol (WebKit has no BiDi), shaped as the part of a puppeteer Page
-// the test uses, so that the same steps play the page in every engine. The driver needs
+// that the steps every engine plays use (browser_test.js's tour), so that the same steps
+// play the page in every engine. The driver needs
 // an X display (DISPLAY; web_window_test.sh starts an Xvfb). The driver gives no console
 // and no page errors: the test's server puts `watchPage` into the page it serves, and
 // `problems()` reads what it kept.
@@ -92,11 +93,6 @@ class WebKitPage {
       },
     };
     this.at = [0, 0];
-    this.keyboard = {
-      down: key => this.keys({type: 'keyDown', value: KEYS[key] || key}),
-      up: key => this.keys({type: 'keyUp', value: KEYS[key] || key}),
-      press: key => this.keys({type: 'keyDown', value: KEYS[key] || key}, {type: 'keyUp', value: KEYS[key] || key}),
-    };
   }
 
   async call(method, url, body) {
@@ -116,8 +112,6 @@ class WebKitPage {
     return this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
                                                           actions}]});
   }
-
-  keys(...actions) { return this.command('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions}]}); }
 
   goto(url) { return this.command('POST', '/url', {url}); }
   reload() { return this.command('POST', '/refresh', {}); }
@@ -149,7 +143,7 @@ class WebKitPage {
     const until = Date.now() + timeout;
     for (;;) {
       const value = await this.evaluate(fn, ...args);
-      if (value) return {jsonValue: async () => value};
+      if (value) return;
       if (Date.now() > until) throw new Error(`waiting for ${fn} timed out after ${timeout} ms`);
       await sleep(50);
     }
@@ -172,8 +166,5 @@ class WebKitPage {
     } catch { /* gone already */ }
   }
 }
-
-// WebDriver's codes for the keys the test names as puppeteer does.
-const KEYS = {Enter: '\uE007'};
 
 module.exports = {WebKitPage, watchPage};
