@@ -258,13 +258,6 @@ async function tour(page, engine, problems, options = {}) {
 // The page's first round, from navigation: the title card, a click on it, the field and
 // the HUD, the clock against wall time, and two hits.
 async function firstRound(page, engine) {
-  const point = async (x, y) => page.mouse.move(...(await gameToPage(page))(x, y), {steps: 4});
-  const press = async () => {  // a player's click: a moment between press and release
-    await page.mouse.down();
-    await sleep(80);
-    await page.mouse.up();
-  };
-
   // The title card: the game's background, still, and the line asking for a click.
   await stateIs(page, 'title');
   assert.equal(await page.$eval('#message', e => e.textContent), 'click to play');
@@ -279,8 +272,7 @@ async function firstRound(page, engine) {
 
   // The first click starts the round (once the program is in: the page may still be
   // fetching it): the card goes, the field shows with no system cursor.
-  await point(400, 300);
-  await press();
+  await clickAt(page, 400, 300);
   await stateIs(page, 'playing');
   assert.equal(await page.$eval('#card', e => getComputedStyle(e).display), 'none');
   await page.waitForFunction(play => new RegExp(play).test(window.quibbet.UTF8ToString(window.quibbet._quibbet_shown_texts())),
