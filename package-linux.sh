@@ -2,7 +2,8 @@
 # Builds the game for Linux and packs it the Debian way: build/linux/quibbet_VERSION_ARCH.deb
 # (VERSION from CMakeLists.txt, ARCH amd64 on a PC) holding what `cmake --install` lays out
 # (package-linux/CMakeLists.txt: /usr/games/quibbet and the rest), the copyright file and the
-# changelog. Depends: the libraries the program links (dpkg-shlibdeps) and fonts-unifont.
+# changelog. Depends: the libraries the program links (dpkg-shlibdeps) and loads, and
+# fonts-unifont. The program holds SDL2 and SDL2_ttf (package-linux/build-deps.sh).
 # Run as root on Debian 12 (it installs the tools it lacks); then install the package with
 #   apt-get install ./build/linux/quibbet_1.0.0_amd64.deb
 # The release build in build/linux/build is kept: a second run takes seconds.
@@ -17,6 +18,7 @@ umask 022
 mkdir -p "$BUILD"
 exec 9>"$BUILD/.lock"
 flock 9  # one build at a time (the tests run this script too)
+package-linux/build-deps.sh
 
 # Debian's optimisation and hardening flags, as a Debian package build uses them. CMake reads
 # CXXFLAGS and LDFLAGS (when it first configures build/linux/build), not CPPFLAGS.
@@ -46,15 +48,23 @@ gzip -9n "$STAGE/usr/share/man/man6/quibbet.6"
 DOC=$STAGE/usr/share/doc/quibbet
 mkdir -p "$DOC"
 cp package-linux/copyright "$DOC/copyright"
+for lib in libsdl2 libsdl2-ttf; do cp "$BUILD/prefix/share/licenses/$lib/copyright" "$DOC/copyright.$lib"; done
 gzip -9nc package-linux/changelog >"$DOC/changelog.gz"  # a native package's changelog
 chmod -R u=rwX,go=rX "$STAGE"
 find "$STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir "$STAGE/DEBIAN"
 
-# Depends: the packages of the libraries the program links, at the versions it needs.
+# Depends: the packages of the libraries the program links, at the versions it needs, and
+# those that SDL2, linked in (package-linux/build-deps.sh), loads as it starts on a display or
+# a sound system (X11's and Wayland's, libdecor for Wayland windows that the compositor does
+# not decorate, ALSA's and PulseAudio's), as Debian's own SDL2 depends on them.
 printf 'Source: quibbet\n\nPackage: quibbet\nArchitecture: any\n' >"$PKG/debian/control"
 shlibs=$(cd "$PKG" && dpkg-shlibdeps -O debian/quibbet/usr/lib/games/quibbet/quibbet)
 shlibs=${shlibs#shlibs:Depends=}
+for loaded in libx11-6 libxext6 libxcursor1 libxi6 libxfixes3 libxrandr2 libxss1 libwayland-client0 \
+  libwayland-cursor0 libwayland-egl1 libxkbcommon0 libdecor-0-0 libasound2 libpulse0 libsamplerate0; do
+  [[ ", $shlibs," == *", $loaded "* || ", $shlibs," == *", $loaded,"* ]] || shlibs+=", $loaded"
+done
 
 # Installed-Size as dpkg counts it: KiB per file, rounded up, and one for anything else.
 size=$(cd "$STAGE" && find usr \( -type f -printf '%s\n' \) -o -printf '0\n' |

@@ -12,6 +12,7 @@ packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINUX_PACKAGES[@]}")
 [ "$WINDOWS" = OFF ] || packages+=("${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
 [ "$WEB" = OFF ] || packages+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 scripts/ensure-packages.sh "${packages[@]}"
+package-linux/build-deps.sh  # SDL2 for every Linux build here, built once
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBET_TESTS=ON -DQUIBBET_WINDOWS_TEST="$WINDOWS" \
   -DQUIBBET_WEB_TEST="$WEB" >/dev/null
 cmake --build build/test -j"$(nproc)"

@@ -25,6 +25,7 @@ OTHERS=${OTHERS:-$CPU}
 BUILD=$ROOT/build/bench
 . scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" python3 circuslinux
+package-linux/build-deps.sh
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF -DQUIBBET_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2 >/dev/null
 OUT=$(mktemp -d /tmp/quibbet-bench-XXXXXX)

@@ -74,6 +74,26 @@ TEST(GlyphAtlas, GivesEveryWebGlyphAsTheFontRendersIt) {
   TTF_Quit();
 }
 
+// The HUD is laid out on these widths (text.cpp puts glyphs side by side): an SDL_ttf built
+// without HarfBuzz, for one, draws the bold halfwidth glyphs a pixel wider.
+TEST(GlyphAtlas, FontDrawsTheHudsWidths) {
+  ASSERT_EQ(TTF_Init(), 0);
+  TTF_Font* ttf = OpenFontFile(DefaultFontCandidates().front());
+  ASSERT_NE(ttf, nullptr);
+  const struct {
+    char32_t codepoint;
+    int w, h;
+  } cases[] = {{U'0', 8, 16}, {U'5', 8, 16}, {U'残', 17, 16}, {U'秒', 17, 16}, {U'り', 16, 16}};
+  for (const auto& c : cases) {
+    Surface glyph(RenderFontGlyph(ttf, c.codepoint), &SDL_FreeSurface);
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->w, c.w) << "U+" << std::hex << static_cast<unsigned>(c.codepoint);
+    EXPECT_EQ(glyph->h, c.h) << "U+" << std::hex << static_cast<unsigned>(c.codepoint);
+  }
+  TTF_CloseFont(ttf);
+  TTF_Quit();
+}
+
 TEST(GlyphAtlas, RefusesWhatIsNotOne) {
   std::string error;
   std::vector<std::uint8_t> good = MakeGlyphAtlas(DefaultFontCandidates().front(), "0点", &error);

@@ -17,6 +17,7 @@ assets=$(cmake -P "$PROJECT_ROOT/cmake/AssetFiles.cmake")  # the files the game 
 expected="usr/games/quibbet usr/lib/games/quibbet/quibbet
 usr/share/applications/quibbet.desktop
 usr/share/doc/quibbet/changelog.gz usr/share/doc/quibbet/copyright
+usr/share/doc/quibbet/copyright.libsdl2 usr/share/doc/quibbet/copyright.libsdl2-ttf
 $(printf 'usr/share/games/quibbet/tool/%s\n' $assets)
 usr/share/icons/hicolor/16x16/apps/quibbet.png usr/share/icons/hicolor/32x32/apps/quibbet.png
 usr/share/icons/hicolor/48x48/apps/quibbet.png usr/share/icons/hicolor/64x64/apps/quibbet.png
@@ -48,11 +49,13 @@ version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\) .*/\1/p' "$PROJECT_ROOT
 [ "${DEB##*/}" = "quibbet_${version}_$(dpkg --print-architecture).deb" ] || fail "named ${DEB##*/}"
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "section $(dpkg-deb -f "$DEB" Section)"
 depends=$(dpkg-deb -f "$DEB" Depends)
-for package in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libx11-6 libstdc++6 fonts-unifont; do
+# SDL2 is in the program, which links FreeType and loads what each display and sound system needs.
+for package in libc6 libfreetype6 libx11-6 libxext6 libwayland-client0 libxkbcommon0 libasound2 libpulse0 libstdc++6 \
+  fonts-unifont; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 # The sound is mixed on SDL's own audio: SDL_mixer would bring its decoders' libraries back.
-[[ $depends != *libsdl2-mixer* ]] || fail "Depends names SDL_mixer: $depends"
+[[ $depends != *libsdl2* ]] || fail "Depends names Debian's SDL2 or SDL_mixer: $depends"
 
 echo "== lintian"
 # Errors and warnings fail; the informational and pedantic tags are shown (there are none).

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-30}
+package-linux/build-deps.sh
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQUIBBET_TESTS=OFF \
   -DQUIBBET_FUZZ=ON >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz_bmp fuzz_wav

@@ -3,10 +3,13 @@
 // headless backend): the compositor is asked first what it offers.
 //
 // Where a Wayland session has X too (XWayland), X comes first, as SDL itself would have it:
-// there our shared-memory room costs 20 MB, while SDL 2.26 makes every Wayland window an
-// OpenGL one, which keeps 80 MB of the GL driver resident although nothing draws with GL;
-// and its Wayland keyboard dies on keymaps without a layout name (virtual and on-screen
+// SDL 2.26's Wayland keyboard dies on keymaps without a layout name (virtual and on-screen
 // keyboards, remote desktops). Wayland alone plays natively.
+//
+// Our rooms draw every frame themselves: SDL is told that the program manages its graphics,
+// so that it does not make a Wayland window an OpenGL one, which would load EGL and, without
+// a GPU, Mesa's software rasterizer (50 MB) for nothing (our SDL's build,
+// package-linux/build-deps.sh, keeps the window plain then).
 #include <SDL.h>
 #include <wayland-client.h>
 
@@ -34,6 +37,7 @@ const wl_registry_listener kListener = {Global, GlobalRemove};
 }  // namespace
 
 std::string PreferVideoDriver() {
+  SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
   wl_display* display = wl_display_connect(nullptr);  // the session's, as SDL would find it
   if (!display) return "";                             // no Wayland: SDL's own order
   Offers offers;
