@@ -3,7 +3,7 @@
 # (VERSION from CMakeLists.txt, ARCH amd64 on a PC) holding what `cmake --install` lays out
 # (package-linux/CMakeLists.txt: /usr/games/quibbet and the rest), the copyright file and the
 # changelog. Depends: the libraries the program links (dpkg-shlibdeps) and loads, and
-# fonts-unifont. The program holds SDL2 and SDL2_ttf (package-linux/build-deps.sh).
+# fonts-unifont. The program's SDL2 and SDL2_ttf lie beside it (package-linux/build-deps.sh).
 # Run as root on Debian 12 (it installs the tools it lacks); then install the package with
 #   apt-get install ./build/linux/quibbet_1.0.0_amd64.deb
 # The release build in build/linux/build is kept: a second run takes seconds.
@@ -43,7 +43,9 @@ PKG=$BUILD/pkg
 STAGE=$PKG/debian/quibbet
 rm -rf "$PKG"
 DESTDIR=$STAGE cmake --install "$BUILD/build" >/dev/null
-strip --remove-section=.comment --remove-section=.note "$STAGE/usr/lib/games/quibbet/quibbet"  # as dh_strip does
+LIBDIR=$STAGE/usr/lib/games/quibbet
+strip --remove-section=.comment --remove-section=.note "$LIBDIR/quibbet"  # as dh_strip does
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$LIBDIR"/lib*.so.*
 gzip -9n "$STAGE/usr/share/man/man6/quibbet.6"
 DOC=$STAGE/usr/share/doc/quibbet
 mkdir -p "$DOC"
@@ -51,15 +53,16 @@ cp package-linux/copyright "$DOC/copyright"
 for lib in libsdl2 libsdl2-ttf; do cp "$BUILD/prefix/share/licenses/$lib/copyright" "$DOC/copyright.$lib"; done
 gzip -9nc package-linux/changelog >"$DOC/changelog.gz"  # a native package's changelog
 chmod -R u=rwX,go=rX "$STAGE"
+chmod a-x "$LIBDIR"/lib*.so.*
 find "$STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir "$STAGE/DEBIAN"
 
-# Depends: the packages of the libraries the program links, at the versions it needs, and
-# those that SDL2, linked in (package-linux/build-deps.sh), loads as it starts on a display or
+# Depends: the packages of the libraries the program and its SDL2 and SDL2_ttf link, at the
+# versions they need, and those that its SDL2 (package-linux/build-deps.sh) loads as it starts on a display or
 # a sound system (X11's and Wayland's, libdecor for Wayland windows that the compositor does
 # not decorate, ALSA's and PulseAudio's), as Debian's own SDL2 depends on them.
 printf 'Source: quibbet\n\nPackage: quibbet\nArchitecture: any\n' >"$PKG/debian/control"
-shlibs=$(cd "$PKG" && dpkg-shlibdeps -O debian/quibbet/usr/lib/games/quibbet/quibbet)
+shlibs=$(cd "$PKG" && dpkg-shlibdeps -l"$LIBDIR" -xlibsdl2-2.0-0 -xlibsdl2-ttf-2.0-0 -O "$LIBDIR"/quibbet "$LIBDIR"/lib*.so.*)
 shlibs=${shlibs#shlibs:Depends=}
 for loaded in libx11-6 libxext6 libxcursor1 libxi6 libxfixes3 libxrandr2 libxss1 libwayland-client0 \
   libwayland-cursor0 libwayland-egl1 libxkbcommon0 libdecor-0-0 libasound2 libpulse0 libsamplerate0; do

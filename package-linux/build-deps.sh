@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds SDL2 and SDL2_ttf for Linux from Debian 12's own source packages
-# (scripts/debian-sources.sh), as static archives that every Linux build of the game links
-# (CMakeLists.txt: QUIBBET_LINUX_PREFIX). Debian's own SDL2 links every display's and sound
+# (scripts/debian-sources.sh), as shared libraries that every Linux build of the game links
+# and the Linux package carries beside the program (CMakeLists.txt: QUIBBET_LINUX_PREFIX).
+# Shared, so that a preloaded probe (bench/flip_probe.c) still sees the calls into SDL. Debian's own SDL2 links every display's and sound
 # system's libraries, so a start on X loads Wayland's and PulseAudio's too, and it makes
 # every Wayland window an OpenGL one (EGL and, without a GPU, Mesa's software rasterizer:
 # 50 MB) although the game draws into shared memory there. This build differs from Debian's:
@@ -37,7 +38,10 @@ TOOLS=(dpkg-dev make autoconf automake libtool pkg-config xz-utils gcc
 exec 8>"$BUILD/.deps-lock"
 flock 8  # one build at a time: test.sh and the package tests may start this side by side
 
-COMMON_CONFIGURE=(--prefix="$PREFIX" --disable-shared --enable-static)
+# Debian's optimisation and hardening flags, as Debian builds these libraries (and
+# package-linux.sh the program); SDL2_ttf names the C library itself, as Debian's does.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+COMMON_CONFIGURE=(--prefix="$PREFIX" --enable-shared --disable-static)
 
 SDL2_OPTS=(--enable-x11-shared --enable-wayland-shared --enable-libdecor-shared --enable-pulseaudio-shared
   --enable-alsa-shared --enable-libsamplerate-shared --disable-pipewire --disable-sndio --disable-jack
@@ -51,12 +55,15 @@ build_sdl2() {
   ./configure "${COMMON_CONFIGURE[@]}" "${SDL2_OPTS[@]}"
   make -j"$JOBS"
   make install
+  # Without libtool's archive, SDL2_ttf links SDL2 by name alone: no search path to this
+  # build's prefix written into it.
+  rm -f "$PREFIX"/lib/libSDL2*.la
 }
 
 TTF_LINUX_OPTS=(--enable-harfbuzz --disable-freetype-builtin --disable-harfbuzz-builtin)
 build_ttf() {
   autoreconf_ttf
-  ./configure "${COMMON_CONFIGURE[@]}" "${TTF_LINUX_OPTS[@]}"
+  ./configure "${COMMON_CONFIGURE[@]}" "${TTF_LINUX_OPTS[@]}" LIBS=-lc
   make -j"$JOBS"
   make install
 }
@@ -64,8 +71,8 @@ build_ttf() {
 prepare_apt
 # The prefix's SDL2 first, then the system's libraries that SDL2 and SDL2_ttf are built on.
 PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:$(pkg-config --variable pc_path pkg-config)
-build libsdl2 "${SDL2_OPTS[*]} $(cat "${SDL2_PATCHES[@]}" | sha256sum | cut -c1-16)" build_sdl2
-build libsdl2-ttf "${TTF_LINUX_OPTS[*]}" build_ttf libsdl2
+build libsdl2 "${SDL2_OPTS[*]} $CFLAGS $LDFLAGS $(cat "${SDL2_PATCHES[@]}" | sha256sum | cut -c1-16)" build_sdl2
+build libsdl2-ttf "${TTF_LINUX_OPTS[*]} $CFLAGS $LDFLAGS" build_ttf libsdl2
 licences_of libsdl2 libsdl2-ttf
 
 log "done: $PREFIX"

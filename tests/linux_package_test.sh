@@ -15,6 +15,7 @@ echo "$DEB"
 echo "== contents"
 assets=$(cmake -P "$PROJECT_ROOT/cmake/AssetFiles.cmake")  # the files the game loads
 expected="usr/games/quibbet usr/lib/games/quibbet/quibbet
+usr/lib/games/quibbet/libSDL2-2.0.so.0 usr/lib/games/quibbet/libSDL2_ttf-2.0.so.0
 usr/share/applications/quibbet.desktop
 usr/share/doc/quibbet/changelog.gz usr/share/doc/quibbet/copyright
 usr/share/doc/quibbet/copyright.libsdl2 usr/share/doc/quibbet/copyright.libsdl2-ttf
@@ -49,8 +50,9 @@ version=$(sed -n 's/^project(Quibbet VERSION \([0-9.]*\) .*/\1/p' "$PROJECT_ROOT
 [ "${DEB##*/}" = "quibbet_${version}_$(dpkg --print-architecture).deb" ] || fail "named ${DEB##*/}"
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "section $(dpkg-deb -f "$DEB" Section)"
 depends=$(dpkg-deb -f "$DEB" Depends)
-# SDL2 is in the program, which links FreeType and loads what each display and sound system needs.
-for package in libc6 libfreetype6 libx11-6 libxext6 libwayland-client0 libxkbcommon0 libasound2 libpulse0 libstdc++6 \
+# SDL2 and SDL2_ttf lie beside the program: they link FreeType and HarfBuzz and load what
+# each display and sound system needs.
+for package in libc6 libfreetype6 libharfbuzz0b libx11-6 libxext6 libwayland-client0 libxkbcommon0 libasound2 libpulse0 libstdc++6 \
   fonts-unifont; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
