@@ -96,6 +96,16 @@ run_game() {
   stop_on_exit "$GAME_PID"
 }
 
+# mapped PID REGEX: the file names of the libraries process PID has mapped that match REGEX
+# (extended), sorted, on one line; empty where none does.
+mapped() {
+  { grep -oE '[^/ ]+\.so[^/ ]*$' "/proc/$1/maps" || true; } | { grep -E "$2" || true; } | sort -u | tr '\n' ' '
+}
+# GL, EGL and Mesa's drivers, the software rasterizer's LLVM among them: without a GPU they
+# would draw at a fifth of a core and 50 to 90 MB for frames that shared memory shows for
+# next to nothing. No test display has a GPU.
+GL_LIBRARIES='libEGL|libGL|libOpenGL|libgbm|libLLVM|libgallium|_dri\.so'
+
 # A round without input: the 3 s lead-in, play as long as tests/expected.h says, the 5 s
 # end banner.
 PLAY_SECONDS=$(sed -n 's/^constexpr int kRoundSeconds = \([0-9]*\);.*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/expected.h")

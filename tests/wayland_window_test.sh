@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game on Wayland: on sway with an X display beside it, its window on X (as in a
 # session with XWayland); on sway alone its window, a frame on screen, Z, the close
-# request, no GL library loaded, the pointer as the game reads it and the frames it shows (wayland_probe.cpp),
+# request, no GL or X library loaded, the pointer as the game reads it and the frames it shows (wayland_probe.cpp),
 # and sway dying mid-round (one line, a status that is not 0);
 # on Weston's headless backend, which has no seat and where SDL 2.26 cannot start, one
 # line and exit status 255.
@@ -30,10 +30,10 @@ start_wl_game
 read -r x y width height <<<"$GAME_RECT"
 [ "$width x $height" = "800 x 600" ] || fail "the window is $width x $height"
 wl_field_drawn
-# It draws in shared memory: nothing of GL, EGL or Mesa's software rasterizer is loaded.
-gl=$({ grep -oE '[^/ ]*(libEGL|libGL|libOpenGL|libgbm|libLLVM|libgallium|_dri)[^/ ]*\.so[^/ ]*' "/proc/$GAME_PID/maps" ||
-  true; } | sort -u | tr '\n' ' ')
-[ -z "$gl" ] || fail "on Wayland the game maps $gl"
+# It draws in shared memory: nothing of GL, EGL or Mesa's software rasterizer is loaded, nor
+# anything of X.
+loaded=$(mapped "$GAME_PID" "$GL_LIBRARIES|libX11|libxcb")
+[ -z "$loaded" ] || fail "on Wayland the game maps $loaded"
 input keydown z
 wait_game 5
 input keyup z

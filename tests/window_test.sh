@@ -26,13 +26,11 @@ first_frame "$GAME_WINDOW"
 quit_with_z 5 "no audio"
 [ "$(grep -c . "$GAME_ERR")" = 1 ] && grep -q 'warning: no sound' "$GAME_ERR" || fail "no audio: $(cat "$GAME_ERR")"
 
-echo "== no GL on a display without a GPU"
-# None of the test displays has one: there GL would be Mesa's software rasterizer, a fifth
-# of a core and 90 MB for frames that shared memory shows for next to nothing.
-start_game
+echo "== on X without a GPU or Wayland: nothing of GL or of Wayland loaded"
+start_game WAYLAND_DISPLAY=/nonexistent/wayland-0
 first_frame "$GAME_WINDOW"
-gl=$(grep -E '_dri\.so|libGLX_mesa|libEGL_mesa' "/proc/$GAME_PID/maps" || true)
-[ -z "$gl" ] || fail "the game loaded GL: ${gl##* }"
+loaded=$(mapped "$GAME_PID" "$GL_LIBRARIES|libwayland")
+[ -z "$loaded" ] || fail "on X the game maps $loaded"
 quit_with_z 5 "no GL"
 
 echo "== no display"

@@ -23,7 +23,6 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +31,7 @@
 
 #include "../letterbox.h"
 #include "../room.h"
+#include "wayland_library.h"
 
 namespace {
 
@@ -45,19 +45,20 @@ class Wayland final : public Room {
   bool Open(SDL_Window* window) override {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !WaylandLibraryFound())
+      return false;
     window_ = window;
     display_ = info.info.wl.display;
     surface_ = info.info.wl.surface;
-    queue_ = wl_display_create_queue(display_);
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+    queue_ = wayland::wl_display_create_queue(display_);
+    auto* wrapper = static_cast<wl_display*>(wayland::wl_proxy_create_wrapper(display_));
+    wayland::wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
     wl_registry* registry = wl_display_get_registry(wrapper);
-    wl_proxy_wrapper_destroy(wrapper);
+    wayland::wl_proxy_wrapper_destroy(wrapper);
     wl_registry_add_listener(registry, &kRegistryListener, this);
-    wl_display_roundtrip_queue(display_, queue_);
+    wayland::wl_display_roundtrip_queue(display_, queue_);
     wl_registry_destroy(registry);
-    if (!outputs_.empty()) wl_display_roundtrip_queue(display_, queue_);  // their scales
+    if (!outputs_.empty()) wayland::wl_display_roundtrip_queue(display_, queue_);  // their scales
     SizeBuffers();
     Buffer* first = shm_ ? AddBuffer() : nullptr;  // black, as new memory is
     if (!first) {
@@ -74,13 +75,13 @@ class Wayland final : public Room {
     for (Output& output : outputs_) wl_output_destroy(output.output);
     outputs_.clear();
     if (shm_) wl_shm_destroy(shm_);
-    if (queue_) wl_event_queue_destroy(queue_);
+    if (queue_) wayland::wl_event_queue_destroy(queue_);
     shm_ = nullptr, queue_ = nullptr, shown_ = nullptr;
   }
 
   void Present(SDL_Surface* frame, const SDL_Rect* changed, int count) override {
     if (count == 0) return;
-    wl_display_dispatch_queue_pending(display_, queue_);
+    wayland::wl_display_dispatch_queue_pending(display_, queue_);
     if (OutputScale() != scale_) SizeBuffers();  // the output's scale changed: new buffers, drawn whole
     for (auto& buffer : buffers_) {
       if (buffer->stale.size() + count > kMostStaleAreas) buffer->whole = true, buffer->stale.clear();
@@ -155,7 +156,7 @@ class Wayland final : public Room {
   // A buffer the compositor has let go (by what it said so far), or a new one, or after
   // waiting at most kLongestWaitMs, one that came free.
   Buffer* FreeBuffer() {
-    wl_display_dispatch_queue_pending(display_, queue_);
+    wayland::wl_display_dispatch_queue_pending(display_, queue_);
     int waited = 0;
     for (bool looked = false;; looked = true) {
       for (auto& buffer : buffers_)
@@ -171,18 +172,18 @@ class Wayland final : public Room {
 
   // Reads the compositor's events for up to `ms`, dispatching ours; false when it is gone.
   bool WaitForEvents(int ms, int* waited) {
-    while (wl_display_prepare_read_queue(display_, queue_) != 0) wl_display_dispatch_queue_pending(display_, queue_);
-    wl_display_flush(display_);
-    pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+    while (wayland::wl_display_prepare_read_queue(display_, queue_) != 0) wayland::wl_display_dispatch_queue_pending(display_, queue_);
+    wayland::wl_display_flush(display_);
+    pollfd fd{wayland::wl_display_get_fd(display_), POLLIN, 0};
     const Uint64 start = SDL_GetTicks64();
     if (poll(&fd, 1, ms) <= 0) {
-      wl_display_cancel_read(display_);
+      wayland::wl_display_cancel_read(display_);
       *waited += ms;
       return true;
     }
     *waited += static_cast<int>(SDL_GetTicks64() - start);
-    if (wl_display_read_events(display_) != 0) return false;
-    return wl_display_dispatch_queue_pending(display_, queue_) >= 0;
+    if (wayland::wl_display_read_events(display_) != 0) return false;
+    return wayland::wl_display_dispatch_queue_pending(display_, queue_) >= 0;
   }
 
   // The buffers' size from the window's and the output's scale; those of another size go
@@ -229,7 +230,7 @@ class Wayland final : public Room {
       }
     resized_ = false;
     wl_surface_commit(surface_);
-    wl_display_flush(display_);
+    wayland::wl_display_flush(display_);
     buffer.busy = true;
     shown_ = &buffer;
   }

@@ -11,13 +11,30 @@
 // a GPU, Mesa's software rasterizer (50 MB) for nothing (our SDL's build,
 // package-linux/build-deps.sh, keeps the window plain then).
 #include <SDL.h>
-#include <wayland-client.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "../port.h"
+#include "wayland_library.h"
 
 namespace {
+
+// Does the session name a compositor to connect to, where libwayland would look for one?
+// Without one, nothing of Wayland is loaded.
+bool WaylandSessionNamed() {
+  if (std::getenv("WAYLAND_SOCKET")) return true;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  std::string socket = name && *name ? name : "wayland-0";
+  if (socket[0] != '/') {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir) return false;
+    socket = std::string(dir) + "/" + socket;
+  }
+  return access(socket.c_str(), F_OK) == 0;
+}
 
 // What SDL's Wayland driver needs of the compositor to start and open a window.
 struct Offers {
@@ -38,14 +55,19 @@ const wl_registry_listener kListener = {Global, GlobalRemove};
 
 std::string PreferVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
-  wl_display* display = wl_display_connect(nullptr);  // the session's, as SDL would find it
-  if (!display) return "";                             // no Wayland: SDL's own order
+  if (!WaylandSessionNamed()) return "";  // no Wayland: SDL's own order
+  if (!WaylandLibraryFound()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return "libwayland-client cannot be loaded";
+  }
+  wl_display* display = wayland::wl_display_connect(nullptr);  // the session's, as SDL would find it
+  if (!display) return "";
   Offers offers;
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kListener, &offers);
-  const bool answered = wl_display_roundtrip(display) >= 0;
+  const bool answered = wayland::wl_display_roundtrip(display) >= 0;
   wl_registry_destroy(registry);
-  wl_display_disconnect(display);
+  wayland::wl_display_disconnect(display);
   if (answered && offers.compositor && offers.shm && offers.seat && offers.shell) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     return "";

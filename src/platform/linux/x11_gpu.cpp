@@ -5,29 +5,27 @@
 // assumed.
 #include "../port.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib-xcb.h>
-#include <xcb/dri2.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include "x11_library.h"
 
 namespace {
 
 bool HasExtension(xcb_connection_t* connection, const char* name) {
-  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
-      connection, xcb_query_extension(connection, std::strlen(name), name), nullptr);
+  xcb_query_extension_reply_t* reply = x11::xcb_query_extension_reply(
+      connection, x11::xcb_query_extension(connection, std::strlen(name), name), nullptr);
   const bool present = reply && reply->present;
   std::free(reply);
   return present;
 }
 
 bool Dri2NamesADriver(xcb_connection_t* connection, xcb_window_t root) {
-  const xcb_query_extension_reply_t* dri2 = xcb_get_extension_data(connection, &xcb_dri2_id);
+  const xcb_query_extension_reply_t* dri2 = x11::xcb_get_extension_data(connection, x11::xcb_dri2_id);
   if (!dri2 || !dri2->present) return false;
   xcb_dri2_connect_reply_t* reply =
-      xcb_dri2_connect_reply(connection, xcb_dri2_connect(connection, root, XCB_DRI2_DRIVER_TYPE_DRI), nullptr);
-  const bool named = reply && xcb_dri2_connect_driver_name_length(reply) > 0;
+      x11::xcb_dri2_connect_reply(connection, x11::xcb_dri2_connect(connection, root, XCB_DRI2_DRIVER_TYPE_DRI), nullptr);
+  const bool named = reply && x11::xcb_dri2_connect_driver_name_length(reply) > 0;
   std::free(reply);
   return named;
 }
@@ -35,11 +33,9 @@ bool Dri2NamesADriver(xcb_connection_t* connection, xcb_window_t root) {
 }  // namespace
 
 bool GpuDraws(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
-  xcb_connection_t* connection = XGetXCBConnection(display);
+  Display* display = X11WindowOf(window).display;
+  if (!display) return true;
+  xcb_connection_t* connection = x11::XGetXCBConnection(display);
   return HasExtension(connection, "DRI3") || HasExtension(connection, "NV-GLX") ||
          Dri2NamesADriver(connection, DefaultRootWindow(display));
 }

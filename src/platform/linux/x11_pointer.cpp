@@ -1,25 +1,15 @@
 #include "../port.h"
-
-#include <SDL_syswm.h>
-
-namespace {
-
-bool OnX11(SDL_Window* window, SDL_SysWMinfo* info) {
-  SDL_VERSION(&info->version);
-  return SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
-}
-
-}  // namespace
+#include "x11_library.h"
 
 // SDL answers global queries from a cache that synthetic and some real motion never
 // refreshes; ask the X server itself.
 bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons) {
-  SDL_SysWMinfo info;
-  if (!OnX11(window, &info)) return false;
+  const X11Window on = X11WindowOf(window);
+  if (!on.display) return false;
   ::Window root, child;
   int rootX, rootY, windowX, windowY;
   unsigned int mask;
-  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &windowX, &windowY,
+  if (!x11::XQueryPointer(on.display, on.window, &root, &child, &rootX, &rootY, &windowX, &windowY,
                      &mask))
     return false;
   *x = windowX;
@@ -29,8 +19,7 @@ bool QueryPointer(SDL_Window* window, int* x, int* y, int* buttons) {
 }
 
 bool WatchX11Events(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!OnX11(window, &info)) return false;
+  if (!X11WindowOf(window).display) return false;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
 }

@@ -1,19 +1,16 @@
 #include "x11_shm_frame.h"
 
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <X11/Xlib-xcb.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>  // xcb_poll_for_reply
+
+#include "x11_library.h"
 
 struct ShmFrame::Impl {
   xcb_connection_t* connection = nullptr;
@@ -59,16 +56,16 @@ void* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
   for (;;) {
     void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
-    if (xcb_poll_for_reply(c, sequence, &reply, &error)) {  // reads what has come, without waiting
+    if (x11::xcb_poll_for_reply(c, sequence, &reply, &error)) {  // reads what has come, without waiting
       std::free(error);
       return reply;
     }
     Uint64 now = SDL_GetTicks64();
     if (now >= deadline) {
-      xcb_discard_reply(c, sequence);
+      x11::xcb_discard_reply(c, sequence);
       return nullptr;
     }
-    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    pollfd fd{x11::xcb_get_file_descriptor(c), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(deadline - now));
   }
 }
@@ -81,8 +78,8 @@ Reply* ReplyBy(xcb_connection_t* c, unsigned sequence, Uint64 deadline) {
 // The server answers requests in order: once it has answered this one it has carried out
 // every request sent before. Flushes.
 unsigned Mark(xcb_connection_t* c) {
-  unsigned sequence = xcb_get_input_focus(c).sequence;
-  xcb_flush(c);
+  unsigned sequence = x11::xcb_get_input_focus(c).sequence;
+  x11::xcb_flush(c);
   return sequence;
 }
 
@@ -91,12 +88,12 @@ bool Rgb888(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint8_t depth)
   bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
   if (setup->image_byte_order != (little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST)) return false;
   bool words = false;
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+  for (auto f = x11::xcb_setup_pixmap_formats_iterator(setup); f.rem; x11::xcb_format_next(&f))
     if (f.data->depth == depth) words = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
   if (!words) return false;
-  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
-    for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem; xcb_depth_next(&d))
-      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+  for (auto screen = x11::xcb_setup_roots_iterator(setup); screen.rem; x11::xcb_screen_next(&screen))
+    for (auto d = x11::xcb_screen_allowed_depths_iterator(screen.data); d.rem; x11::xcb_depth_next(&d))
+      for (auto v = x11::xcb_depth_visuals_iterator(d.data); v.rem; x11::xcb_visualtype_next(&v))
         if (v.data->visual_id == visual)
           return d.data->depth == depth && v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
                  v.data->blue_mask == 0xFF;
@@ -107,22 +104,22 @@ bool Rgb888(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint8_t depth)
 // not say so in time. The attach is a checked request: a failure comes back to us, not to
 // the process-wide X error handler, which is never touched.
 bool Attach(xcb_connection_t* c, xcb_shm_seg_t segment, int shmid, Uint64 deadline) {
-  unsigned attach = xcb_shm_attach_checked(c, segment, shmid, 1).sequence;
+  unsigned attach = x11::xcb_shm_attach_checked(c, segment, shmid, 1).sequence;
   void* answered = ReplyBy(c, Mark(c), deadline);
   if (!answered) {
-    xcb_discard_reply(c, attach);
+    x11::xcb_discard_reply(c, attach);
     // It may still take place: let go of it then, quietly whether or not it did.
-    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
-    xcb_flush(c);
+    x11::xcb_discard_reply(c, x11::xcb_shm_detach_checked(c, segment).sequence);
+    x11::xcb_flush(c);
     return false;
   }
   std::free(answered);
   void* reply = nullptr;
   xcb_generic_error_t* error = nullptr;
-  bool done = xcb_poll_for_reply(c, attach, &reply, &error);  // in before the mark's answer
+  bool done = x11::xcb_poll_for_reply(c, attach, &reply, &error);  // in before the mark's answer
   bool ok = done && !error;
   std::free(error);
-  if (!done) xcb_discard_reply(c, attach);
+  if (!done) x11::xcb_discard_reply(c, attach);
   return ok;
 }
 
@@ -132,12 +129,11 @@ ShmFrame::ShmFrame() = default;
 ShmFrame::~ShmFrame() = default;
 
 bool ShmFrame::Open(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  const X11Window on = X11WindowOf(window);
+  if (!on.display) return false;
   auto s = std::make_unique<Impl>();
-  s->connection = XGetXCBConnection(info.info.x11.display);
-  s->window = static_cast<xcb_window_t>(info.info.x11.window);
+  s->connection = x11::XGetXCBConnection(on.display);
+  s->window = static_cast<xcb_window_t>(on.window);
   // The size SDL gives the window, not the server's of this moment: going fullscreen or
   // back, SDL waits only a moment for the window manager and then takes the new size as
   // given, and the window manager's resize that comes later is no news to it.
@@ -158,15 +154,15 @@ bool ShmFrame::Open(SDL_Window* window) {
 // All that is asked of the server goes out together, and is waited for with a bound.
 bool ShmFrame::Impl::AskServer(Uint64 deadline) {
   xcb_connection_t* c = connection;
-  xcb_prefetch_extension_data(c, &xcb_shm_id);
-  unsigned geometryRequest = xcb_get_geometry(c, window).sequence;
-  unsigned attributesRequest = xcb_get_window_attributes(c, window).sequence;
-  xcb_flush(c);
+  x11::xcb_prefetch_extension_data(c, x11::xcb_shm_id);
+  unsigned geometryRequest = x11::xcb_get_geometry(c, window).sequence;
+  unsigned attributesRequest = x11::xcb_get_window_attributes(c, window).sequence;
+  x11::xcb_flush(c);
   auto* geometry = ReplyBy<xcb_get_geometry_reply_t>(c, geometryRequest, deadline);
   auto* attributes = geometry ? ReplyBy<xcb_get_window_attributes_reply_t>(c, attributesRequest, deadline) : nullptr;
   if (!geometry || !attributes) {
     std::free(geometry);
-    if (!geometry) xcb_discard_reply(c, attributesRequest);
+    if (!geometry) x11::xcb_discard_reply(c, attributesRequest);
     return false;
   }
   depth = geometry->depth;
@@ -174,8 +170,8 @@ bool ShmFrame::Impl::AskServer(Uint64 deadline) {
   std::free(geometry);
   std::free(attributes);
   // Answered before the window's replies, so this does not wait.
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-  return shm && shm->present && Rgb888(xcb_get_setup(c), visual, depth);
+  const xcb_query_extension_reply_t* shm = x11::xcb_get_extension_data(c, x11::xcb_shm_id);
+  return shm && shm->present && Rgb888(x11::xcb_get_setup(c), visual, depth);
 }
 
 bool ShmFrame::Impl::Share(int windowWidth, int windowHeight, Uint64 deadline) {
@@ -189,14 +185,14 @@ bool ShmFrame::Impl::Share(int windowWidth, int windowHeight, Uint64 deadline) {
   memory = shmat(shmid, nullptr, 0);
   shmctl(shmid, IPC_RMID, nullptr);  // goes once both sides let go
   if (memory == reinterpret_cast<void*>(-1)) return false;
-  segment = xcb_generate_id(connection);
+  segment = x11::xcb_generate_id(connection);
   if (!Attach(connection, segment, shmid, deadline)) {
     shmdt(memory);
     return false;
   }
-  gc = xcb_generate_id(connection);
+  gc = x11::xcb_generate_id(connection);
   const std::uint32_t noExposures = 0;
-  xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  x11::xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   return true;
 }
 
@@ -204,12 +200,12 @@ bool ShmFrame::Impl::Share(int windowWidth, int windowHeight, Uint64 deadline) {
 void ShmFrame::Close() {
   if (!impl_) return;
   Impl& s = *impl_;
-  if (s.marked) xcb_discard_reply(s.connection, s.readMark);
-  for (unsigned put : s.puts) xcb_discard_reply(s.connection, put);
+  if (s.marked) x11::xcb_discard_reply(s.connection, s.readMark);
+  for (unsigned put : s.puts) x11::xcb_discard_reply(s.connection, put);
   // Checked, its error discarded: a server that lost the segment refuses its detach too.
-  xcb_discard_reply(s.connection, xcb_shm_detach_checked(s.connection, s.segment).sequence);
-  xcb_free_gc(s.connection, s.gc);
-  xcb_flush(s.connection);
+  x11::xcb_discard_reply(s.connection, x11::xcb_shm_detach_checked(s.connection, s.segment).sequence);
+  x11::xcb_free_gc(s.connection, s.gc);
+  x11::xcb_flush(s.connection);
   SDL_FreeSurface(s.surface);
   shmdt(s.memory);
   impl_.reset();
@@ -229,7 +225,7 @@ void ShmFrame::WaitUntilWritable() {
     for (unsigned put : s.puts) {  // all answered before the mark was
       void* reply = nullptr;
       xcb_generic_error_t* error = nullptr;
-      if (!xcb_poll_for_reply(s.connection, put, &reply, &error)) xcb_discard_reply(s.connection, put);
+      if (!x11::xcb_poll_for_reply(s.connection, put, &reply, &error)) x11::xcb_discard_reply(s.connection, put);
       if (error && !refused) refused = error->error_code;
       std::free(error);
     }
@@ -242,7 +238,7 @@ void ShmFrame::WaitUntilWritable() {
   }
   // A server that does not answer (stopped, stuck) keeps the frame: SDL presents from now
   // on. A broken connection says nothing here: Xlib ends the game at its next call.
-  if (!xcb_connection_has_error(s.connection))
+  if (!x11::xcb_connection_has_error(s.connection))
     std::fprintf(stderr, "quibbet: warning: the X server did not read a frame within %d s; presenting through SDL\n",
                  static_cast<int>(kAnswerMs / 1000));
   Close();
@@ -256,7 +252,7 @@ void ShmFrame::Put(const SDL_Rect* areas, int count) {
   for (int i = 0; i < count; ++i) {
     SDL_Rect area;
     if (!SDL_IntersectRect(&areas[i], &whole, &area)) continue;
-    s.puts.push_back(xcb_shm_put_image_checked(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
+    s.puts.push_back(x11::xcb_shm_put_image_checked(s.connection, s.window, s.gc, whole.w, whole.h, area.x, area.y, area.w, area.h, area.x, area.y,
                       s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment, 0)
                          .sequence);
     sent = true;
@@ -266,7 +262,7 @@ void ShmFrame::Put(const SDL_Rect* areas, int count) {
 
 void ShmFrame::MarkSent() {
   Impl& s = *impl_;
-  if (s.marked) xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for the puts before too
+  if (s.marked) x11::xcb_discard_reply(s.connection, s.readMark);  // the new mark answers for the puts before too
   s.readMark = Mark(s.connection);
   s.marked = true;
 }
@@ -295,7 +291,7 @@ void ShmFrame::Paint(const SDL_Rect* areas, int count, const std::function<void(
       if (!piece) break;  // (no memory for its few bytes)
       draw(piece, SDL_Rect{area.x, y, area.w, rows});
       SDL_FreeSurface(piece);
-      s.puts.push_back(xcb_shm_put_image_checked(s.connection, s.window, s.gc, area.w, rows, 0, 0, area.w, rows, area.x, y,
+      s.puts.push_back(x11::xcb_shm_put_image_checked(s.connection, s.window, s.gc, area.w, rows, 0, 0, area.w, rows, area.x, y,
                                                  s.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment,
                                                  static_cast<std::uint32_t>(s.used))
                            .sequence);
