@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for Linux and packs it the Debian way: build/linux/quibbet_VERSION_ARCH.deb
-# (VERSION from CMakeLists.txt, ARCH amd64 on a PC) holding what `cmake --install` lays out
+# (VERSION from CMakeLists.txt, ARCH amd64 on a PC) holding what CMake's install lays out
 # (package-linux/CMakeLists.txt: /usr/games/quibbet and the rest), the copyright file and the
 # changelog. Depends: the libraries the program links (dpkg-shlibdeps) and loads, and
 # fonts-unifont. The program's SDL2 and SDL2_ttf lie beside it (package-linux/build-deps.sh).
@@ -42,7 +42,7 @@ export SOURCE_DATE_EPOCH
 PKG=$BUILD/pkg
 STAGE=$PKG/debian/quibbet
 rm -rf "$PKG"
-DESTDIR=$STAGE cmake --install "$BUILD/build" >/dev/null
+DESTDIR=$STAGE cmake --build "$BUILD/build" --target install >/dev/null  # relinks the program for $ORIGIN
 LIBDIR=$STAGE/usr/lib/games/quibbet
 strip --remove-section=.comment --remove-section=.note "$LIBDIR/quibbet"  # as dh_strip does
 strip --remove-section=.comment --remove-section=.note --strip-unneeded "$LIBDIR"/lib*.so.*

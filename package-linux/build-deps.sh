@@ -11,7 +11,13 @@
 #   - a Wayland window is not made an OpenGL one when the program manages its graphics
 #     (SDL_HINT_VIDEO_EXTERNAL_CONTEXT; sdl2-wayland-plain-window.patch);
 #   - no joystick, haptic, sensor, KMS/DRM, Vulkan, IBus or Fcitx (the game is played with
-#     the mouse in a window and types no text).
+#     the mouse in a window and types no text);
+#   - no D-Bus: at every start SDL would load libdbus with seven libraries of its own, and
+#     where the session has no bus, fork a dbus-launch (which starts a bus that outlives the
+#     game where dbus-x11 is installed), for what the game does not need: the screen saver is
+#     held off through X's own extension (a round's mouse keeps it off anyway), and the sound
+#     thread is raised only as far as the system's limits let the player, not through
+#     RealtimeKit.
 # SDL2_ttf is Debian's own build, on Debian's FreeType and HarfBuzz (without HarfBuzz it
 # draws the bold halfwidth glyphs a pixel wider).
 # Run as root on Debian 12 the first time (it installs the tools it lacks and fetches the
@@ -32,7 +38,7 @@ PACKAGES=(libsdl2 libsdl2-ttf)
 TOOLS=(dpkg-dev make autoconf automake libtool pkg-config xz-utils gcc
        libx11-dev libxext-dev libxcursor-dev libxi-dev libxrandr-dev libxss-dev libxfixes-dev libxinerama-dev
        libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev libgles-dev libgl-dev
-       libpulse-dev libasound2-dev libsamplerate0-dev libdbus-1-dev libfreetype-dev libharfbuzz-dev)
+       libpulse-dev libasound2-dev libsamplerate0-dev libfreetype-dev libharfbuzz-dev)
 . "$ROOT/scripts/debian-sources.sh"
 
 exec 8>"$BUILD/.deps-lock"
@@ -47,7 +53,7 @@ SDL2_OPTS=(--enable-x11-shared --enable-wayland-shared --enable-libdecor-shared 
   --enable-alsa-shared --enable-libsamplerate-shared --disable-pipewire --disable-sndio --disable-jack
   --disable-joystick --disable-haptic --disable-hidapi --disable-sensor --disable-libudev
   --disable-video-kmsdrm --disable-video-vulkan --disable-video-opengles1 --disable-ibus --disable-fcitx
-  --disable-rpath)
+  --disable-dbus --disable-rpath)
 SDL2_PATCHES=("$ROOT/package-linux/sdl2-wayland-plain-window.patch")
 build_sdl2() {
   local p

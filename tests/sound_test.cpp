@@ -2,7 +2,6 @@
 // the device's pace: how voices add up, that a voice starts over, that the audio thread
 // naps (the file stops growing) and wakes for a sound and for play resuming, and that
 // closing the device during a nap cannot deadlock.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,11 +34,6 @@ SoundMixer& Mixer() {
 class Sound : public ::testing::Test {
  protected:
   void SetUp() override {
-    // SDL loads libdbus as it starts a subsystem and unloads it at the end, leaving what
-    // libdbus keeps for its threads: unloaded, LeakSanitizer would count that memory as a
-    // leak of ours. Held loaded for the run, it stays reachable.
-    static void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
-    (void)dbus;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     std::string reason;
