@@ -4,8 +4,8 @@
 // a library with dlopen the first time, which reads files.
 #pragma once
 
-// The address of `symbol` in `library` (a soname), opened once and kept open; nullptr where
-// either cannot be had.
+// The address of `symbol`, with `library` (a soname) opened once into the program's global
+// scope and kept open; nullptr where either cannot be had.
 void* LibrarySymbol(const char* library, const char* symbol);
 
 // Points `pointer` at `symbol` of `library`; false where it is missing.
