@@ -11,22 +11,34 @@ namespace {
 int FloorDiv(std::int64_t a, std::int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 int CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// The source position of the centre of the box's pixel `d` along one axis, in 1/65536 of a
-// field pixel, clamped to the field.
-std::int64_t Source16(int d, int boxSize, int fieldSize) {
-  std::int64_t s = ((2 * std::int64_t{d} + 1) * fieldSize * 65536) / (2 * std::int64_t{boxSize}) - 32768;
-  return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * 65536);
+// Smoothing weights in 1/256: a byte times 256 plus the rounding fits in 16 bits, so two
+// bytes of a pixel blend at once in one 32-bit word, and rows blend byte by byte in 16-bit
+// lanes, which the compiler turns into vector code.
+constexpr std::uint32_t kWhole = 256;
+
+// The source position of the centre of the box's pixel `d` along one axis, in 1/kWhole of
+// a field pixel, clamped to the field.
+std::int64_t Source(int d, int boxSize, int fieldSize) {
+  std::int64_t s = ((2 * std::int64_t{d} + 1) * fieldSize * kWhole) / (2 * std::int64_t{boxSize}) - kWhole / 2;
+  return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * kWhole);
 }
 
-Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..65536, per byte
-  // Two bytes at once, each in 32 bits of its own: a byte times 65536 plus the rounding
-  // stays below 2^25, so the halves never carry into each other.
-  auto blend2 = [t](std::uint64_t x, std::uint64_t y) {
-    return (x * (65536 - t) + y * t + 0x0000800000008000) >> 16 & 0x000000FF000000FF;
-  };
-  auto spread = [](Uint32 p) { return std::uint64_t{p & 0xFF} | std::uint64_t{(p >> 8) & 0xFF} << 32; };
-  const std::uint64_t low = blend2(spread(a), spread(b)), high = blend2(spread(a >> 16), spread(b >> 16));
-  return static_cast<Uint32>(low | low >> 24 | high << 16 | high >> 8);
+Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..kWhole
+  const std::uint32_t u = kWhole - t;
+  const std::uint32_t even = ((a & 0x00FF00FF) * u + (b & 0x00FF00FF) * t + 0x00800080) >> 8 & 0x00FF00FF;
+  const std::uint32_t odd = (((a >> 8) & 0x00FF00FF) * u + ((b >> 8) & 0x00FF00FF) * t + 0x00800080) & 0xFF00FF00;
+  return even | odd;
+}
+
+// `n` pixels of `top` blended towards `bottom` by t in 0..kWhole, byte by byte: each byte as
+// Blend's.
+void BlendRows(const Uint32* top, const Uint32* bottom, Uint32* out, int n, std::uint32_t t) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(top);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto u = static_cast<std::uint16_t>(kWhole - t), v = static_cast<std::uint16_t>(t);
+  for (int i = 0; i < n * 4; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * u + b[i] * v + 0x80) >> 8);
 }
 
 // Where the window pixels along one axis of the box take their field pixels from: the first
@@ -48,9 +60,9 @@ struct Axis {
         from[d] = static_cast<int>(std::int64_t{d} * field / box);
         continue;
       }
-      const std::int64_t s = Source16(d, box, field);
-      from[d] = static_cast<int>(s >> 16);
-      t[d] = static_cast<std::uint32_t>(s & 0xFFFF);
+      const std::int64_t s = Source(d, box, field);
+      from[d] = static_cast<int>(s / kWhole);
+      t[d] = static_cast<std::uint32_t>(s % kWhole);
     }
   }
 };
@@ -144,8 +156,7 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
       std::memcpy(out, top, std::size_t(area.w) * 4);
       continue;
     }
-    const Uint32* bottom = rowAcross(y1);
-    for (int i = 0; i < area.w; ++i) out[i] = Blend(top[i], bottom[i], ty);
+    BlendRows(top, rowAcross(y1), out, area.w, ty);
   }
 }
 
