@@ -23,30 +23,31 @@ std::int64_t Source(int d, int boxSize, int fieldSize) {
   return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * kWhole);
 }
 
-Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..kWhole
-  const std::uint32_t u = kWhole - t;
-  const std::uint32_t even = ((a & 0x00FF00FF) * u + (b & 0x00FF00FF) * t + 0x00800080) >> 8 & 0x00FF00FF;
-  const std::uint32_t odd = (((a >> 8) & 0x00FF00FF) * u + ((b >> 8) & 0x00FF00FF) * t + 0x00800080) & 0xFF00FF00;
-  return even | odd;
-}
-
-// `n` pixels of `top` blended towards `bottom` by t in 0..kWhole, byte by byte: each byte as
-// Blend's.
-void BlendRows(const Uint32* top, const Uint32* bottom, Uint32* out, int n, std::uint32_t t) {
-  const auto* a = reinterpret_cast<const std::uint8_t*>(top);
-  const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+// `n` pixels of `first` blended towards `second` byte by byte, by t in 0..kWhole: the same
+// for every byte (rows), or each byte's own (`each`, across a row).
+void BlendRows(const Uint32* first, const Uint32* second, Uint32* out, int n, std::uint32_t t) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(second);
   auto* o = reinterpret_cast<std::uint8_t*>(out);
   const auto u = static_cast<std::uint16_t>(kWhole - t), v = static_cast<std::uint16_t>(t);
   for (int i = 0; i < n * 4; ++i)
     o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * u + b[i] * v + 0x80) >> 8);
 }
+void BlendEach(const Uint32* first, const Uint32* second, Uint32* out, int n, const std::uint16_t* each) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  for (int i = 0; i < n * 4; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * (kWhole - each[i]) + b[i] * each[i] + 0x80) >> 8);
+}
 
 // Where the window pixels along one axis of the box take their field pixels from: the first
-// of the two (the second is the next, within the field) and, when smoothing, how far towards
-// the second.
+// of the two, the second (the next, within the field) and, when smoothing, how far towards
+// the second, also once for each byte of a pixel.
 struct Axis {
-  std::vector<int> from;
+  std::vector<int> from, next;
   std::vector<std::uint32_t> t;
+  std::vector<std::uint16_t> byteT;
   int boxSize = -1, fieldSize = -1;
   bool sharp = false;
 
@@ -54,7 +55,9 @@ struct Axis {
     if (box == boxSize && field == fieldSize && sharpScale == sharp) return;
     boxSize = box, fieldSize = field, sharp = sharpScale;
     from.resize(std::size_t(box));
+    next.resize(std::size_t(box));
     t.assign(std::size_t(box), 0);
+    byteT.assign(std::size_t(box) * 4, 0);
     for (int d = 0; d < box; ++d) {
       if (sharp) {
         from[d] = static_cast<int>(std::int64_t{d} * field / box);
@@ -62,7 +65,9 @@ struct Axis {
       }
       const std::int64_t s = Source(d, box, field);
       from[d] = static_cast<int>(s / kWhole);
+      next[d] = std::min(from[d] + 1, field - 1);
       t[d] = static_cast<std::uint32_t>(s % kWhole);
+      std::fill_n(byteT.begin() + std::ptrdiff_t{d} * 4, 4, static_cast<std::uint16_t>(t[d]));
     }
   }
 };
@@ -104,7 +109,6 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
   columns.Fit(box.w, fw, sharp);
   rows.Fit(box.h, fh, sharp);
   const int* fromX = columns.from.data() + (area.x - box.x);
-  const std::uint32_t* tx = columns.t.data() + (area.x - box.x);
   auto fieldRow = [from](int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + std::int64_t{y} * from->pitch);
   };
@@ -127,17 +131,19 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     return;
   }
   // A field row blended across is used by two or three window rows in turn: each is blended
-  // once, into one of two rows kept while the window rows go down.
-  thread_local std::vector<Uint32> across[2];
+  // once, into one of two rows kept while the window rows go down. Its pixel pairs are
+  // gathered first, so that the blend runs in vector code.
+  thread_local std::vector<Uint32> across[2], firsts, seconds;
   int acrossY[2] = {-1, -1};
+  const int* nextX = columns.next.data() + (area.x - box.x);
+  const std::uint16_t* byteTx = columns.byteT.data() + std::ptrdiff_t{area.x - box.x} * 4;
   auto blendAcross = [&](int slot, int y) {
     across[slot].resize(std::size_t(area.w));
+    firsts.resize(std::size_t(area.w));
+    seconds.resize(std::size_t(area.w));
     const Uint32* in = fieldRow(y);
-    Uint32* out = across[slot].data();
-    for (int i = 0; i < area.w; ++i) {
-      const int x0 = fromX[i];
-      out[i] = Blend(in[x0], in[std::min(x0 + 1, fw - 1)], tx[i]);
-    }
+    for (int i = 0; i < area.w; ++i) firsts[i] = in[fromX[i]], seconds[i] = in[nextX[i]];
+    BlendEach(firsts.data(), seconds.data(), across[slot].data(), area.w, byteTx);
     acrossY[slot] = y;
   };
   auto rowAcross = [&](int y) -> const Uint32* {
