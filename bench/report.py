@@ -10,6 +10,7 @@ from pathlib import Path
 
 out, runs, starts, kinds = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 FRAME_MS = 1000 / 60
+ON_60HZ_XORG = ("xorg", "xorg-2x", "fullscreen")  # bench/run.sh's kinds on Xorg's dummy driver
 med = statistics.median
 
 
@@ -19,7 +20,7 @@ def percentile(values, fraction):
 
 
 def probe(path):
-    rec = {"flip": [], "play": [], "mix": []}
+    rec = {"flip": [], "play": [], "mix": [], "refresh": []}
     for line in path.read_text().split("\n"):
         f = line.split()
         if not f:
@@ -78,11 +79,8 @@ def pacing(kind):
     times counted apart."""
     means, p99s, drifts, skips = [], [], [], []
     for r in range(1, runs + 1):
-        path = out / f"{kind}-round{r}.probe"
-        flips = probe(path)["flip"] if path.exists() else []
-        gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
-        span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
-        if len(span) == 3600:
+        span = play_span(kind, r)[0]
+        if span:
             intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
             means.append(statistics.mean(intervals))
             p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
@@ -92,6 +90,42 @@ def pacing(kind):
             drifts.append(med(off[-60:]) - med(off[:60]))
             skips.append(slots[-1] - 3599)
     return (med(means), med(p99s), med(drifts), med(skips)) if means else None
+
+
+def play_span(kind, run):
+    """The flips of play in that run's round (see pacing), or [] where there is no such run,
+    and the probe's notes."""
+    path = out / f"{kind}-round{run}.probe"
+    rec = probe(path) if path.exists() else {"flip": [], "refresh": []}
+    flips = rec["flip"]
+    gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
+    span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
+    return (span if len(span) == 3600 else []), rec
+
+
+def late_frames(kind):
+    """Where the game waits for the display's refreshes (the probe's "refresh" notes): the
+    median over the runs of the frames of play shown a refresh late, and the late ones of
+    every run. A frame is late when it went out after the refresh it was due at had begun
+    (the wait's answer says that refresh began before the wait was asked for, right after
+    the frame was sent) or when that refresh had passed already. Of each late frame: how
+    long after the refresh before it the game read that refresh's answer, where the frame
+    began, and its work from there to its wait. None where no run waited for refreshes."""
+    counts, late = [], []
+    for r in range(1, runs + 1):
+        span, rec = play_span(kind, r)
+        waits = rec["refresh"]
+        played = [i for i in range(1, len(waits)) if span and span[0] <= waits[i][0] <= span[-1]]
+        if not played:
+            continue
+        n = 0
+        for i in played:
+            (asked, due, reached, began_us, _), before = waits[i], waits[i - 1]
+            if due and (reached > due or began_us * 1000 < asked):
+                n += 1
+                late.append(((before[4] - before[3] * 1000) / 1e6, (asked - before[4]) / 1e6))
+        counts.append(n)
+    return (med(counts), late) if counts else None
 
 
 def goals_on_xvfb():
@@ -234,6 +268,16 @@ def per_display():
     row("pacing, mean interval", "16.667 ms +- 0.1 %",
         lambda k: paced(k, 0, "{:.4f} ms", lambda m: abs(m - FRAME_MS) <= FRAME_MS * 0.001))
     row("pacing, p99 of |interval - 16.667 ms|", "", lambda k: paced(k, 1, "{:.2f} ms", lambda p: True))
+
+    # Only the kinds on the 60 Hz Xorg are held to it; elsewhere the figure is shown where
+    # the game waited for refreshes.
+    def late(k):
+        counted = late_frames(k)
+        if counted:
+            return met(f"{counted[0]:.0f}", counted[0] == 0 or k not in ON_60HZ_XORG)
+        return "no waits for refreshes NO" if ran(k) and k in ON_60HZ_XORG else "-"
+
+    row("frames of play shown a refresh late (Present)", "0", late)
     # circuslinux (SDL 1.2) needs X: on sway it sits out.
     def circus(form):
         return lambda k: form(k) if f"{k}/circus-play" in cpu else "-"
@@ -251,6 +295,12 @@ table(("figure", "goal", "Quibbet", "circuslinux", "met"), goals_on_xvfb())
 print()
 print("Play on each kind of display (the goals hold on every one):")
 table(("figure", "goal", *kinds), per_display())
+# Why frames were late: each one's start after the refresh before it, and its work.
+for k in kinds:
+    counted = late_frames(k)
+    if counted and counted[1]:
+        print(f"{k}: late frames, begun (ms after the refresh before) / work (ms): " +
+              ", ".join(f"{b:.1f}/{w:.1f}" for b, w in counted[1][:20]) + (" ..." if len(counted[1]) > 20 else ""))
 if (out / "weston-status").exists():
     # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
     # is the best the game can do.
