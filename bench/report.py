@@ -105,27 +105,48 @@ def play_span(kind, run):
 
 def late_frames(kind):
     """Where the game waits for the display's refreshes (the probe's "refresh" notes): the
-    median over the runs of the frames of play shown a refresh late, and the late ones of
-    every run. A frame is late when it went out after the refresh it was due at had begun
-    (the wait's answer says that refresh began before the wait was asked for, right after
-    the frame was sent) or when that refresh had passed already. Of each late frame: how
-    long after the refresh before it the game read that refresh's answer, where the frame
-    began, and its work from there to its wait. None where no run waited for refreshes."""
-    counts, late = [], []
+    median over the runs of the frames of play shown a refresh late, and of those at the
+    resize (F11 or the window's new size, asked for after the lead-in: from the moment
+    bench/run.sh asked, noted in KIND-roundN.resize, to the first frame on time again), and
+    the late ones of every run. Refresh n begins at base + n * period, the period and base
+    fitted to the answers' times: an X server without a GPU (Xorg's dummy driver) counts
+    refreshes on a timer, which fires late while the server is busy, and answers a wait for
+    a refresh that has begun already at once, with the time it answered. A frame was late
+    when it went out (its wait was asked for right after) once the refresh it was due at
+    had begun. Of each late frame: how long after the refresh before it began the game
+    read that refresh's answer, where the frame began, its work from there to its wait,
+    and whether it was the resize's. None where no run waited for refreshes."""
+    counts, resizes, late = [], [], []
     for r in range(1, runs + 1):
         span, rec = play_span(kind, r)
-        waits = rec["refresh"]
+        waits = [w for w in rec["refresh"] if w[1]]  # (due 0: the next refresh, whichever)
         played = [i for i in range(1, len(waits)) if span and span[0] <= waits[i][0] <= span[-1]]
         if not played:
             continue
-        n = 0
+        half = len(waits) // 2  # (answers half a run apart, the median of their slopes)
+        period = med((b[3] - a[3]) / (b[2] - a[2]) for a, b in zip(waits, waits[half:]) if b[2] > a[2])  # us
+        base = percentile([w[3] - period * w[2] for w in waits], 0.05)
+
+        def begins(msc):
+            return (base + period * msc) * 1000
+
+        mark = out / f"{kind}-round{r}.resize"
+        real, mono = rec["clock"]
+        resized = int(mark.read_text()) - real + mono if mark.exists() else None
+        n = at_resize = 0
         for i in played:
-            (asked, due, reached, began_us, _), before = waits[i], waits[i - 1]
-            if due and (reached > due or began_us * 1000 < asked):
-                n += 1
-                late.append(((before[4] - before[3] * 1000) / 1e6, (asked - before[4]) / 1e6))
+            (asked, due, _, _, _), before = waits[i], waits[i - 1]
+            if asked <= begins(due):
+                if resized is not None and asked > resized:
+                    resized = None  # on time again: the resize is over
+                continue
+            ours = resized is not None and asked > resized
+            at_resize += ours
+            n += not ours
+            late.append(((before[4] - begins(before[2])) / 1e6, (asked - before[4]) / 1e6, ours))
         counts.append(n)
-    return (med(counts), late) if counts else None
+        resizes.append(at_resize)
+    return (med(counts), med(resizes), late) if counts else None
 
 
 def goals_on_xvfb():
@@ -274,7 +295,8 @@ def per_display():
     def late(k):
         counted = late_frames(k)
         if counted:
-            return met(f"{counted[0]:.0f}", counted[0] == 0 or k not in ON_60HZ_XORG)
+            text = f"{counted[0]:.0f}" + (f" (+{counted[1]:.0f} at the resize)" if counted[1] else "")
+            return met(text, counted[0] == 0 or k not in ON_60HZ_XORG)
         return "no waits for refreshes NO" if ran(k) and k in ON_60HZ_XORG else "-"
 
     row("frames of play shown a refresh late (Present)", "0", late)
@@ -298,9 +320,10 @@ table(("figure", "goal", *kinds), per_display())
 # Why frames were late: each one's start after the refresh before it, and its work.
 for k in kinds:
     counted = late_frames(k)
-    if counted and counted[1]:
+    if counted and counted[2]:
         print(f"{k}: late frames, begun (ms after the refresh before) / work (ms): " +
-              ", ".join(f"{b:.1f}/{w:.1f}" for b, w in counted[1][:20]) + (" ..." if len(counted[1]) > 20 else ""))
+              ", ".join(f"{b:.1f}/{w:.1f}{' (resize)' if ours else ''}" for b, w, ours in counted[2][:20]) +
+              (" ..." if len(counted[2]) > 20 else ""))
 if (out / "weston-status").exists():
     # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
     # is the best the game can do.

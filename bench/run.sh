@@ -69,6 +69,7 @@ launch() {
   local program=$1 name=$KIND-$2
   if [ "$program" = game ]; then QUIBBET=$GAME WINDOW_NAME='^Quibbet$'; else QUIBBET=$CIRCUS WINDOW_NAME='^Circus Linux!$'; fi
   date +%s%N >"$OUT/$name.t0"
+  RUN_NAME=$name
   GAME_RUNNER="taskset -c $CPU" start_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$name.probe" HOME="$OUT/home"
 }
 # close: ends the program as the window's close box does, so the probe writes its notes.
@@ -113,16 +114,20 @@ unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null
 TWICE_SCREEN=(-screen 0 1920x1200x24)  # Xvfb's; Xorg's and XWayland's screens stay 1024 x 768
 window_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
 # sized: after the lead-in, the game's window takes the kind's size (none for a plain kind),
-# and SIZED_HOLES are the holes where the field's 4:3 box puts them then.
+# and SIZED_HOLES are the holes where the field's 4:3 box puts them then. When the size was
+# asked for goes to KIND-NAME.resize: the frames late from then until one is on time are
+# the resize's.
 sized() {
   SIZED_HOLES=("${HOLES[@]}")
+  resize_asked() { date +%s%N >"$OUT/$RUN_NAME.resize"; }
   case $KIND in
     fullscreen)
       xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+      resize_asked
       xdotool key --window "$GAME_WINDOW" F11 ;;
     # To the corner, where a window manager lets it (Weston's keeps its place; xdotool's
     # --sync fails there).
-    *-2x) xdotool windowsize "$GAME_WINDOW" 1600 1200 windowmove "$GAME_WINDOW" 0 0 ;;
+    *-2x) resize_asked; xdotool windowsize "$GAME_WINDOW" 1600 1200 windowmove "$GAME_WINDOW" 0 0 ;;
     *) return 0 ;;
   esac
   wait_for 20 "$KIND: the window is not $WINDOW_SIZE" window_is "$WINDOW_SIZE"
