@@ -11,9 +11,8 @@ namespace {
 int FloorDiv(std::int64_t a, std::int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 int CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// Smoothing weights in 1/256: a byte times 256 plus the rounding fits in 16 bits, so two
-// bytes of a pixel blend at once in one 32-bit word, and rows blend byte by byte in 16-bit
-// lanes, which the compiler turns into vector code.
+// Smoothing weights in 1/256: a byte times 256 plus the rounding fits in 16 bits, so pixels
+// blend byte by byte in 16-bit lanes, which the compiler turns into vector code.
 constexpr std::uint32_t kWhole = 256;
 
 // The source position of the centre of the box's pixel `d` along one axis, in 1/kWhole of
@@ -154,7 +153,7 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     return across[slot].data();
   };
   for (int dy = area.y; dy < area.y + area.h; ++dy) {
-    const int y0 = rows.from[dy - box.y], y1 = std::min(y0 + 1, fh - 1);
+    const int y0 = rows.from[dy - box.y], y1 = rows.next[dy - box.y];
     const std::uint32_t ty = rows.t[dy - box.y];
     Uint32* out = windowRow(dy);
     const Uint32* top = rowAcross(y0);
