@@ -10,6 +10,11 @@
  * it has drawn it).
  * On Wayland the game attaches frames to its window's surface itself: a wl_surface commit
  * made outside SDL's presents is a frame, noted as it was sent.
+ * Where the game waits for the display's refreshes (X's Present extension), it notes each
+ * wait it asks for (xcb_present_notify_msc, right after sending the frame) with the
+ * refresh count it was due at, and the answer (the completion event, which the game reads
+ * with xcb_poll_for_special_event): the count reached, when that refresh began and when the
+ * game read the answer (where its next frame begins).
  * It wraps SDL_OpenAudioDevice to note
  * the buffer the device granted and to put itself around the mixer's callback; and it
  * notes when a hit sound was asked for. The game's mixer (src/platform/sound_mixer.cpp) wakes its
@@ -24,6 +29,8 @@
  *   audio <freq> <requested samples> <obtained samples>
  *   play <monotonic ns before> <after>               a play: the mixer's notify_one
  *   mix <monotonic ns start> <end> <nonzero 0/1>      a mixer callback that began after a play
+ *   refresh <monotonic ns asked> <due msc> <msc reached> <monotonic us it began> <ns read>
+ *                                                    a wait for a refresh and its answer
  *   cpu_first_frames <process CPU ns at the first flip> <at the second>
  *   hwm_kb <peak resident set, kB>
  *
@@ -50,6 +57,13 @@ static atomic_int playCount, mixedCount;
 static int64_t clockReal, clockMono, cpuAtFlip[2];
 static int audioFreq, audioRequested, audioObtained;
 static SDL_AudioCallback mixerCallback;
+
+#define MAX_WAITS (1 << 17)
+/* The waits for refreshes, by the serial the game gave them (it counts up from 1). */
+static int64_t waitAsked[MAX_WAITS], waitRead[MAX_WAITS];
+static uint64_t waitDue[MAX_WAITS], waitReached[MAX_WAITS], waitBegan[MAX_WAITS];
+static int waitAnswered[MAX_WAITS];
+static uint32_t lastSerial;
 static void* mixerUserdata;
 
 static int64_t Now(clockid_t clock) {
@@ -158,6 +172,42 @@ int xcb_flush(void* c) {
     flushedCpu = Now(CLOCK_PROCESS_CPUTIME_ID);
   }
   return result;
+}
+
+/* xcb-present's, declared here too. The answer is a PresentCompleteNotify (event type 1)
+ * of kind NotifyMSC (1): serial at byte 20, the refresh's start (ust, microseconds of
+ * CLOCK_MONOTONIC, as the X server keeps time) at 24, its count (msc) at 36. */
+VoidCookie xcb_present_notify_msc(void* c, uint32_t window, uint32_t serial, uint64_t target, uint64_t divisor,
+                                  uint64_t remainder) {
+  typedef VoidCookie (*Notify)(void*, uint32_t, uint32_t, uint64_t, uint64_t, uint64_t);
+  static Notify real;
+  if (!real) real = (Notify)Next("xcb_present_notify_msc");
+  if (serial < MAX_WAITS) {
+    waitAsked[serial] = Now(CLOCK_MONOTONIC);
+    waitDue[serial] = target;
+    waitAnswered[serial] = 0;
+    if (serial > lastSerial) lastSerial = serial;
+  }
+  return real(c, window, serial, target, divisor, remainder);
+}
+
+void* xcb_poll_for_special_event(void* c, void* se) {
+  static void* (*real)(void*, void*);
+  if (!real) real = (void* (*)(void*, void*))Next("xcb_poll_for_special_event");
+  const uint8_t* event = real(c, se);
+  uint16_t type;
+  uint32_t serial;
+  if (event) {
+    memcpy(&type, event + 8, 2);
+    memcpy(&serial, event + 20, 4);
+    if (type == 1 && event[10] == 1 && serial < MAX_WAITS && !waitAnswered[serial]) {
+      memcpy(&waitBegan[serial], event + 24, 8);
+      memcpy(&waitReached[serial], event + 36, 8);
+      waitRead[serial] = Now(CLOCK_MONOTONIC);
+      waitAnswered[serial] = 1;
+    }
+  }
+  return (void*)event;
 }
 
 /* libwayland-client's, declared here: every request goes through it, wl_surface.commit
@@ -296,6 +346,10 @@ __attribute__((destructor)) static void ProbeEnd(void) {
   for (int i = 0; i < plays; ++i) fprintf(out, "play %lld %lld\n", (long long)playBefore[i], (long long)playAfter[i]);
   for (int i = 0; i < mixed; ++i)
     fprintf(out, "mix %lld %lld %d\n", (long long)mixStart[i], (long long)mixEnd[i], mixNonzero[i]);
+  for (uint32_t i = 1; i <= lastSerial && i < MAX_WAITS; ++i)
+    if (waitAnswered[i])
+      fprintf(out, "refresh %lld %llu %llu %llu %lld\n", (long long)waitAsked[i], (unsigned long long)waitDue[i],
+              (unsigned long long)waitReached[i], (unsigned long long)waitBegan[i], (long long)waitRead[i]);
   fprintf(out, "cpu_first_frames %lld %lld\n", (long long)cpuAtFlip[0], (long long)cpuAtFlip[1]);
   fprintf(out, "hwm_kb %ld\n", PeakResidentKb());
   fclose(out);

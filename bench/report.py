@@ -10,6 +10,7 @@ from pathlib import Path
 
 out, runs, starts, kinds = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 FRAME_MS = 1000 / 60
+ON_60HZ_XORG = ("xorg", "xorg-2x", "fullscreen")  # bench/run.sh's kinds on Xorg's dummy driver
 med = statistics.median
 
 
@@ -19,7 +20,7 @@ def percentile(values, fraction):
 
 
 def probe(path):
-    rec = {"flip": [], "play": [], "mix": []}
+    rec = {"flip": [], "play": [], "mix": [], "refresh": []}
     for line in path.read_text().split("\n"):
         f = line.split()
         if not f:
@@ -78,11 +79,8 @@ def pacing(kind):
     times counted apart."""
     means, p99s, drifts, skips = [], [], [], []
     for r in range(1, runs + 1):
-        path = out / f"{kind}-round{r}.probe"
-        flips = probe(path)["flip"] if path.exists() else []
-        gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
-        span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
-        if len(span) == 3600:
+        span = play_span(kind, r)[0]
+        if span:
             intervals = [(b - a) / 1e6 for a, b in zip(span, span[1:])]
             means.append(statistics.mean(intervals))
             p99s.append(percentile([abs(i - FRAME_MS) for i in intervals], 0.99))
@@ -92,6 +90,63 @@ def pacing(kind):
             drifts.append(med(off[-60:]) - med(off[:60]))
             skips.append(slots[-1] - 3599)
     return (med(means), med(p99s), med(drifts), med(skips)) if means else None
+
+
+def play_span(kind, run):
+    """The flips of play in that run's round (see pacing), or [] where there is no such run,
+    and the probe's notes."""
+    path = out / f"{kind}-round{run}.probe"
+    rec = probe(path) if path.exists() else {"flip": [], "refresh": []}
+    flips = rec["flip"]
+    gaps = [i for i in range(2, len(flips) - 3599) if flips[i] - flips[i - 1] >= 30 * FRAME_MS * 1e6]
+    span = flips[gaps[-1]:gaps[-1] + 3600] if gaps else flips[181:181 + 3600]
+    return (span if len(span) == 3600 else []), rec
+
+
+def late_frames(kind):
+    """Where the game waits for the display's refreshes (the probe's "refresh" notes): the
+    median over the runs of the frames of play shown a refresh late, and of those at the
+    resize (F11 or the window's new size, asked for after the lead-in: from the moment
+    bench/run.sh asked, noted in KIND-roundN.resize, to the first frame on time again), and
+    the late ones of every run. Refresh n begins at base + n * period, the period and base
+    fitted to the answers' times: an X server without a GPU (Xorg's dummy driver) counts
+    refreshes on a timer, which fires late while the server is busy, and answers a wait for
+    a refresh that has begun already at once, with the time it answered. A frame was late
+    when it went out (its wait was asked for right after) once the refresh it was due at
+    had begun. Of each late frame: how long after the refresh before it began the game
+    read that refresh's answer, where the frame began, its work from there to its wait,
+    and whether it was the resize's. None where no run waited for refreshes."""
+    counts, resizes, late = [], [], []
+    for r in range(1, runs + 1):
+        span, rec = play_span(kind, r)
+        waits = [w for w in rec["refresh"] if w[1]]  # (due 0: the next refresh, whichever)
+        played = [i for i in range(1, len(waits)) if span and span[0] <= waits[i][0] <= span[-1]]
+        if not played:
+            continue
+        half = len(waits) // 2  # (answers half a run apart, the median of their slopes)
+        period = med((b[3] - a[3]) / (b[2] - a[2]) for a, b in zip(waits, waits[half:]) if b[2] > a[2])  # us
+        base = percentile([w[3] - period * w[2] for w in waits], 0.05)
+
+        def begins(msc):
+            return (base + period * msc) * 1000
+
+        mark = out / f"{kind}-round{r}.resize"
+        real, mono = rec["clock"]
+        resized = int(mark.read_text()) - real + mono if mark.exists() else None
+        n = at_resize = 0
+        for i in played:
+            (asked, due, _, _, _), before = waits[i], waits[i - 1]
+            if asked <= begins(due):
+                if resized is not None and asked > resized:
+                    resized = None  # on time again: the resize is over
+                continue
+            ours = resized is not None and asked > resized
+            at_resize += ours
+            n += not ours
+            late.append(((before[4] - begins(before[2])) / 1e6, (asked - before[4]) / 1e6, ours))
+        counts.append(n)
+        resizes.append(at_resize)
+    return (med(counts), med(resizes), late) if counts else None
 
 
 def goals_on_xvfb():
@@ -234,6 +289,17 @@ def per_display():
     row("pacing, mean interval", "16.667 ms +- 0.1 %",
         lambda k: paced(k, 0, "{:.4f} ms", lambda m: abs(m - FRAME_MS) <= FRAME_MS * 0.001))
     row("pacing, p99 of |interval - 16.667 ms|", "", lambda k: paced(k, 1, "{:.2f} ms", lambda p: True))
+
+    # Only the kinds on the 60 Hz Xorg are held to it; elsewhere the figure is shown where
+    # the game waited for refreshes.
+    def late(k):
+        counted = late_frames(k)
+        if counted:
+            text = f"{counted[0]:.0f}" + (f" (+{counted[1]:.0f} at the resize)" if counted[1] else "")
+            return met(text, counted[0] == 0 or k not in ON_60HZ_XORG)
+        return "no waits for refreshes NO" if ran(k) and k in ON_60HZ_XORG else "-"
+
+    row("frames of play shown a refresh late (Present)", "0", late)
     # circuslinux (SDL 1.2) needs X: on sway it sits out.
     def circus(form):
         return lambda k: form(k) if f"{k}/circus-play" in cpu else "-"
@@ -251,6 +317,13 @@ table(("figure", "goal", "Quibbet", "circuslinux", "met"), goals_on_xvfb())
 print()
 print("Play on each kind of display (the goals hold on every one):")
 table(("figure", "goal", *kinds), per_display())
+# Why frames were late: each one's start after the refresh before it, and its work.
+for k in kinds:
+    counted = late_frames(k)
+    if counted and counted[2]:
+        print(f"{k}: late frames, begun (ms after the refresh before) / work (ms): " +
+              ", ".join(f"{b:.1f}/{w:.1f}{' (resize)' if ours else ''}" for b, w, ours in counted[2][:20]) +
+              (" ..." if len(counted[2]) > 20 else ""))
 if (out / "weston-status").exists():
     # Weston's headless backend has no seat, and SDL cannot start there: 255 and one line
     # is the best the game can do.

@@ -10,7 +10,7 @@
 #   GAME=path  measure another build of the game (an older commit, say) the same way
 #   DISPLAYS="kind ..."  the kinds of display to play on (default all of them): those of
 #              tests/lib_display.sh, and sway (Wayland alone, tests/lib_wayland.sh; Weston's
-#              exit with it); fullscreen (F11 on a 1920 x 1080 Xvfb under openbox); and
+#              exit with it); fullscreen (F11 on a 1920 x 1080 Xorg at 60 Hz under openbox); and
 #              KIND-2x, the window resized to 1600 x 1200 on an X display of that kind, or
 #              on sway (sway-2x) opened so on an output of scale 2. The figures beyond
 #              play (pause, start-up) are taken on Xvfb
@@ -70,6 +70,7 @@ launch() {
   local program=$1 name=$KIND-$2
   if [ "$program" = game ]; then QUIBBET=$GAME WINDOW_NAME='^Quibbet$'; else QUIBBET=$CIRCUS WINDOW_NAME='^Circus Linux!$'; fi
   date +%s%N >"$OUT/$name.t0"
+  RUN_NAME=$name
   GAME_RUNNER="taskset -c $CPU" start_game LD_PRELOAD="$PROBE" FLIP_PROBE_OUT="$OUT/$name.probe" HOME="$OUT/home"
 }
 # close: ends the program as the window's close box does, so the probe writes its notes.
@@ -107,22 +108,27 @@ focus_other() {
 }
 unfocus_other() { kill "${OTHER_PIDS[-1]}"; wait "${OTHER_PIDS[-1]}" 2>/dev/null || true; }
 
-# The game's window at other sizes: fullscreen on a 1920 x 1080 screen (F11, which needs a
-# window manager), and twice the field's size. WINDOW_SIZE: the size the kind gives it.
-FULL_SCREEN=(-screen 0 1920x1080x24)
+# The game's window at other sizes: fullscreen on a 1920 x 1080 screen refreshing at 60 Hz,
+# where a player's fullscreen game is (F11, which needs a window manager; the dummy Xorg's
+# second screen, tests/xorg-dummy.conf), and twice the field's size. WINDOW_SIZE: the size
+# the kind gives it.
 TWICE_SCREEN=(-screen 0 1920x1200x24)  # Xvfb's; Xorg's and XWayland's screens stay 1024 x 768
 window_is() { [ "$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$1" ]; }
 # sized: after the lead-in, the game's window takes the kind's size (none for a plain kind),
-# and SIZED_HOLES are the holes where the field's 4:3 box puts them then.
+# and SIZED_HOLES are the holes where the field's 4:3 box puts them then. When the size was
+# asked for goes to KIND-NAME.resize: the frames late from then until one is on time are
+# the resize's.
 sized() {
   SIZED_HOLES=("${HOLES[@]}")
+  resize_asked() { date +%s%N >"$OUT/$RUN_NAME.resize"; }
   case $KIND in
     fullscreen)
       xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+      resize_asked
       xdotool key --window "$GAME_WINDOW" F11 ;;
     # To the corner, where a window manager lets it (Weston's keeps its place; xdotool's
     # --sync fails there).
-    *-2x) xdotool windowsize "$GAME_WINDOW" 1600 1200 windowmove "$GAME_WINDOW" 0 0 ;;
+    *-2x) resize_asked; xdotool windowsize "$GAME_WINDOW" 1600 1200 windowmove "$GAME_WINDOW" 0 0 ;;
     *) return 0 ;;
   esac
   wait_for 20 "$KIND: the window is not $WINDOW_SIZE" window_is "$WINDOW_SIZE"
@@ -142,7 +148,7 @@ on_display() {
   KIND=$1 WINDOW_SIZE=
   case $KIND in
     fullscreen)
-      start_display xvfb "${FULL_SCREEN[@]}"
+      start_display xorg -screen fullscreen
       WINDOW_SIZE=1920x1080
       taskset -c "$OTHERS" openbox >/dev/null 2>&1 &
       stop_on_exit "$!"

@@ -13,9 +13,11 @@
 #include <ctime>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/letterbox.h"
 #include "platform/platform.h"
 #include "render/draw_frame.h"
 #include "replay_player.h"
@@ -124,6 +126,30 @@ void BM_DrawFrameBusy(benchmark::State& state) {
   ShutDownPlatform();
 }
 BENCHMARK(BM_DrawFrameBusy)->Unit(benchmark::kMicrosecond);
+
+// The field scaled into the box a 1920 x 1080 fullscreen window shows it in (1.8×,
+// smoothed): the whole box, as after going fullscreen or an expose (argument 0), and an
+// area of 150 x 150 field pixels, about what a target popping up or the hammer moving
+// changes (1).
+void BM_ScaleFullscreen(benchmark::State& state) {
+  constexpr int kFieldW = 800, kFieldH = 600;
+  SDL_Surface* field = SDL_CreateRGBSurfaceWithFormat(0, kFieldW, kFieldH, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
+  std::mt19937 random(1);
+  for (int y = 0; y < kFieldH; ++y)
+    for (int x = 0; x < kFieldW; ++x)
+      static_cast<Uint32*>(field->pixels)[y * field->pitch / 4 + x] = random() & 0xFFFFFF;
+  const SDL_Rect box = FitBox(kFieldW, kFieldH, window->w, window->h);
+  const SDL_Rect area = state.range(0) == 0 ? box : ToWindow(box, kFieldW, kFieldH, SDL_Rect{300, 200, 150, 150});
+  for (auto _ : state) {
+    ScaleArea(field, window, box, area);
+    benchmark::DoNotOptimize(window->pixels);
+  }
+  state.counters["pixels"] = static_cast<double>(area.w) * area.h;
+  SDL_FreeSurface(window);
+  SDL_FreeSurface(field);
+}
+BENCHMARK(BM_ScaleFullscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

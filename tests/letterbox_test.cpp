@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -101,6 +103,40 @@ TEST(Letterbox, WholeScalesArePixelSharpOthersSmoothed) {
   const Uint32 between = Pixel(half.get(), 1, 10) & 0xFF;
   EXPECT_GT(between, 0u);
   EXPECT_LT(between, 0xFFu);
+}
+
+// Each smoothed pixel is its four nearest field pixels blended by where its centre falls
+// among theirs, to within the rounding of the weights (1/256) and of the two blends.
+TEST(Letterbox, SmoothedPixelsBlendTheirFourFieldPixelsByDistance) {
+  Surface field = NewSurface(kW, kH);
+  Noise(field.get(), {0, 0, kW, kH}, 4);
+  const int sizes[][2] = {{1200, 900}, {1920, 1080}, {1000, 600}, {560, 420}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    Surface window = ScaledWhole(field.get(), size[0], size[1]);
+    const SDL_Rect box = FitBox(kW, kH, size[0], size[1]);
+    auto source = [](int d, int boxSize, int fieldSize, int* first, int* second, double* t) {
+      const double s = std::clamp((d + 0.5) * fieldSize / boxSize - 0.5, 0.0, fieldSize - 1.0);
+      *first = static_cast<int>(s), *second = std::min(*first + 1, fieldSize - 1), *t = s - *first;
+    };
+    int worst = 0;
+    for (int y = box.y; y < box.y + box.h; y += 3)
+      for (int x = box.x; x < box.x + box.w; x += 5) {
+        int x0, x1, y0, y1;
+        double tx, ty;
+        source(x - box.x, box.w, kW, &x0, &x1, &tx);
+        source(y - box.y, box.h, kH, &y0, &y1, &ty);
+        for (int shift = 0; shift < 24; shift += 8) {
+          auto at = [&](int fx, int fy) { return static_cast<double>(Pixel(field.get(), fx, fy) >> shift & 0xFF); };
+          const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+          const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+          const double want = top + (bottom - top) * ty;
+          const int got = static_cast<int>(Pixel(window.get(), x, y) >> shift & 0xFF);
+          worst = std::max(worst, static_cast<int>(std::lround(std::abs(got - want))));
+        }
+      }
+    EXPECT_LE(worst, 2);
+  }
 }
 
 // The window's first size: the desktop's scale rounded down, as far as the screen's usable

@@ -11,30 +11,42 @@ namespace {
 int FloorDiv(std::int64_t a, std::int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 int CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// The source position of the centre of the box's pixel `d` along one axis, in 1/65536 of a
-// field pixel, clamped to the field.
-std::int64_t Source16(int d, int boxSize, int fieldSize) {
-  std::int64_t s = ((2 * std::int64_t{d} + 1) * fieldSize * 65536) / (2 * std::int64_t{boxSize}) - 32768;
-  return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * 65536);
+// Smoothing weights in 1/256: a byte times 256 plus the rounding fits in 16 bits, so pixels
+// blend byte by byte in 16-bit lanes, which the compiler turns into vector code.
+constexpr std::uint32_t kWhole = 256;
+
+// The source position of the centre of the box's pixel `d` along one axis, in 1/kWhole of
+// a field pixel, clamped to the field.
+std::int64_t Source(int d, int boxSize, int fieldSize) {
+  std::int64_t s = ((2 * std::int64_t{d} + 1) * fieldSize * kWhole) / (2 * std::int64_t{boxSize}) - kWhole / 2;
+  return std::clamp<std::int64_t>(s, 0, std::int64_t{fieldSize - 1} * kWhole);
 }
 
-Uint32 Blend(Uint32 a, Uint32 b, std::uint32_t t) {  // t in 0..65536, per byte
-  // Two bytes at once, each in 32 bits of its own: a byte times 65536 plus the rounding
-  // stays below 2^25, so the halves never carry into each other.
-  auto blend2 = [t](std::uint64_t x, std::uint64_t y) {
-    return (x * (65536 - t) + y * t + 0x0000800000008000) >> 16 & 0x000000FF000000FF;
-  };
-  auto spread = [](Uint32 p) { return std::uint64_t{p & 0xFF} | std::uint64_t{(p >> 8) & 0xFF} << 32; };
-  const std::uint64_t low = blend2(spread(a), spread(b)), high = blend2(spread(a >> 16), spread(b >> 16));
-  return static_cast<Uint32>(low | low >> 24 | high << 16 | high >> 8);
+// `n` pixels of `first` blended towards `second` byte by byte, by t in 0..kWhole: the same
+// for every byte (rows), or each byte's own (`each`, across a row).
+void BlendRows(const Uint32* first, const Uint32* second, Uint32* out, int n, std::uint32_t t) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto u = static_cast<std::uint16_t>(kWhole - t), v = static_cast<std::uint16_t>(t);
+  for (int i = 0; i < n * 4; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * u + b[i] * v + 0x80) >> 8);
+}
+void BlendEach(const Uint32* first, const Uint32* second, Uint32* out, int n, const std::uint16_t* each) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  for (int i = 0; i < n * 4; ++i)
+    o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * (kWhole - each[i]) + b[i] * each[i] + 0x80) >> 8);
 }
 
 // Where the window pixels along one axis of the box take their field pixels from: the first
-// of the two (the second is the next, within the field) and, when smoothing, how far towards
-// the second.
+// of the two, the second (the next, within the field) and, when smoothing, how far towards
+// the second, also once for each byte of a pixel.
 struct Axis {
-  std::vector<int> from;
+  std::vector<int> from, next;
   std::vector<std::uint32_t> t;
+  std::vector<std::uint16_t> byteT;
   int boxSize = -1, fieldSize = -1;
   bool sharp = false;
 
@@ -42,15 +54,19 @@ struct Axis {
     if (box == boxSize && field == fieldSize && sharpScale == sharp) return;
     boxSize = box, fieldSize = field, sharp = sharpScale;
     from.resize(std::size_t(box));
+    next.resize(std::size_t(box));
     t.assign(std::size_t(box), 0);
+    byteT.assign(std::size_t(box) * 4, 0);
     for (int d = 0; d < box; ++d) {
       if (sharp) {
         from[d] = static_cast<int>(std::int64_t{d} * field / box);
         continue;
       }
-      const std::int64_t s = Source16(d, box, field);
-      from[d] = static_cast<int>(s >> 16);
-      t[d] = static_cast<std::uint32_t>(s & 0xFFFF);
+      const std::int64_t s = Source(d, box, field);
+      from[d] = static_cast<int>(s / kWhole);
+      next[d] = std::min(from[d] + 1, field - 1);
+      t[d] = static_cast<std::uint32_t>(s % kWhole);
+      std::fill_n(byteT.begin() + std::ptrdiff_t{d} * 4, 4, static_cast<std::uint16_t>(t[d]));
     }
   }
 };
@@ -92,7 +108,6 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
   columns.Fit(box.w, fw, sharp);
   rows.Fit(box.h, fh, sharp);
   const int* fromX = columns.from.data() + (area.x - box.x);
-  const std::uint32_t* tx = columns.t.data() + (area.x - box.x);
   auto fieldRow = [from](int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + std::int64_t{y} * from->pitch);
   };
@@ -115,17 +130,19 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     return;
   }
   // A field row blended across is used by two or three window rows in turn: each is blended
-  // once, into one of two rows kept while the window rows go down.
-  thread_local std::vector<Uint32> across[2];
+  // once, into one of two rows kept while the window rows go down. Its pixel pairs are
+  // gathered first, so that the blend runs in vector code.
+  thread_local std::vector<Uint32> across[2], firsts, seconds;
   int acrossY[2] = {-1, -1};
+  const int* nextX = columns.next.data() + (area.x - box.x);
+  const std::uint16_t* byteTx = columns.byteT.data() + std::ptrdiff_t{area.x - box.x} * 4;
   auto blendAcross = [&](int slot, int y) {
     across[slot].resize(std::size_t(area.w));
+    firsts.resize(std::size_t(area.w));
+    seconds.resize(std::size_t(area.w));
     const Uint32* in = fieldRow(y);
-    Uint32* out = across[slot].data();
-    for (int i = 0; i < area.w; ++i) {
-      const int x0 = fromX[i];
-      out[i] = Blend(in[x0], in[std::min(x0 + 1, fw - 1)], tx[i]);
-    }
+    for (int i = 0; i < area.w; ++i) firsts[i] = in[fromX[i]], seconds[i] = in[nextX[i]];
+    BlendEach(firsts.data(), seconds.data(), across[slot].data(), area.w, byteTx);
     acrossY[slot] = y;
   };
   auto rowAcross = [&](int y) -> const Uint32* {
@@ -136,7 +153,7 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
     return across[slot].data();
   };
   for (int dy = area.y; dy < area.y + area.h; ++dy) {
-    const int y0 = rows.from[dy - box.y], y1 = std::min(y0 + 1, fh - 1);
+    const int y0 = rows.from[dy - box.y], y1 = rows.next[dy - box.y];
     const std::uint32_t ty = rows.t[dy - box.y];
     Uint32* out = windowRow(dy);
     const Uint32* top = rowAcross(y0);
@@ -144,8 +161,7 @@ void ScaleArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box, co
       std::memcpy(out, top, std::size_t(area.w) * 4);
       continue;
     }
-    const Uint32* bottom = rowAcross(y1);
-    for (int i = 0; i < area.w; ++i) out[i] = Blend(top[i], bottom[i], ty);
+    BlendRows(top, rowAcross(y1), out, area.w, ty);
   }
 }
 
