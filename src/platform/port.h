@@ -40,8 +40,9 @@ bool GpuDraws(SDL_Window* window);
 
 // Which of SDL's video drivers to start, just before SDL's video starts. Steers SDL
 // (through its hints; the environment still overrides them) to a driver that can start on
-// this desktop, and returns why a driver was ruled out, for the message when none starts
-// ("" where none was). May wait for one round trip to the window system.
+// this desktop, and how it starts there, and returns why a driver was ruled out, for the
+// message when none starts ("" where none was). May wait for one round trip to the window
+// system.
 std::string PreferVideoDriver();
 
 // The desktop's scale for `window`, as the desktop states it (1.5 for 144 dpi; 1 where it
