@@ -10,8 +10,9 @@
 // so that it does not make a Wayland window an OpenGL one, which would load EGL and, without
 // a GPU, Mesa's software rasterizer (50 MB) for nothing (our SDL's build,
 // package-linux/build-deps.sh, keeps the window plain then). And the game types no text:
-// the input method that SDL's X11 start-up opens need not parse the locale's Compose table,
-// a quarter of the start-up's CPU.
+// where X comes first, the input method that SDL's X11 start-up opens need not parse the
+// locale's Compose table, a quarter of the start-up's CPU (not on Wayland alone, where
+// xkbcommon would take the same file and complain of it).
 #include <SDL.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ const wl_registry_listener kListener = {Global, GlobalRemove};
 
 std::string PreferVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
-  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  if (const char* x = std::getenv("DISPLAY"); x && *x) setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (!WaylandSessionNamed()) return "";  // no Wayland: SDL's own order
   if (!WaylandLibraryFound()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
