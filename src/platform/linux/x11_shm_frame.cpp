@@ -1,6 +1,5 @@
 #include "x11_shm_frame.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
