@@ -58,9 +58,10 @@ find "$STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir "$STAGE/DEBIAN"
 
 # Depends: the packages of the libraries the program and its SDL2 and SDL2_ttf link, at the
-# versions they need, and those that its SDL2 (package-linux/build-deps.sh) loads as it starts on a display or
-# a sound system (X11's and Wayland's, libdecor for Wayland windows that the compositor does
-# not decorate, ALSA's and PulseAudio's), as Debian's own SDL2 depends on them.
+# versions they need, and those that its SDL2 (package-linux/build-deps.sh) loads as it
+# starts on a display or a sound system (X11's and Wayland's, libdecor for Wayland windows
+# that the compositor does not decorate, ALSA's and PulseAudio's), as Debian's own SDL2
+# depends on them.
 printf 'Source: quibbet\n\nPackage: quibbet\nArchitecture: any\n' >"$PKG/debian/control"
 shlibs=$(cd "$PKG" && dpkg-shlibdeps -l"$LIBDIR" -xlibsdl2-2.0-0 -xlibsdl2-ttf-2.0-0 -O "$LIBDIR"/quibbet "$LIBDIR"/lib*.so.*)
 shlibs=${shlibs#shlibs:Depends=}

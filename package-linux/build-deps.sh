@@ -2,10 +2,11 @@
 # Builds SDL2 and SDL2_ttf for Linux from Debian 12's own source packages
 # (scripts/debian-sources.sh), as shared libraries that every Linux build of the game links
 # and the Linux package carries beside the program (CMakeLists.txt: QUIBBET_LINUX_PREFIX).
-# Shared, so that a preloaded probe (bench/flip_probe.c) still sees the calls into SDL. Debian's own SDL2 links every display's and sound
-# system's libraries, so a start on X loads Wayland's and PulseAudio's too, and it makes
-# every Wayland window an OpenGL one (EGL and, without a GPU, Mesa's software rasterizer:
-# 50 MB) although the game draws into shared memory there. This build differs from Debian's:
+# Shared, so that a preloaded probe (bench/flip_probe.c) still sees the calls into SDL.
+# Debian's own SDL2 links every display's and sound system's libraries, so a start on X
+# loads Wayland's and PulseAudio's too, and it makes every Wayland window an OpenGL one (EGL
+# and, without a GPU, Mesa's software rasterizer: 50 MB) although the game draws into shared
+# memory there. This build differs from Debian's:
 #   - X11, Wayland (with libdecor), PulseAudio, ALSA and libsamplerate are loaded when SDL
 #     starts on them (SDL's own default), not linked;
 #   - a Wayland window is not made an OpenGL one when the program manages its graphics

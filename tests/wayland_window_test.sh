@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game on Wayland: on sway with an X display beside it, its window on X (as in a
 # session with XWayland); on sway alone its window, a frame on screen, Z, the close
-# request, no GL or X library loaded, the pointer as the game reads it and the frames it shows (wayland_probe.cpp),
-# and sway dying mid-round (one line, a status that is not 0);
+# request, no GL or X library loaded, the pointer as the game reads it and the frames it
+# shows (wayland_probe.cpp), and sway dying mid-round (one line, a status that is not 0);
 # on Weston's headless backend, which has no seat and where SDL 2.26 cannot start, one
 # line and exit status 255.
 PROJECT_ROOT=$1 QUIBBET=$2 WLINPUT=$3 PROBE=$4

@@ -1,8 +1,6 @@
 // The desktop's scale on Linux (port.h), by the window system the window is on.
 #include "../port.h"
 
-#include <SDL_syswm.h>
-
 #include <cstdlib>
 
 #include "x11_library.h"
@@ -22,16 +20,9 @@ double XftScale(Display* display) {
 
 }  // namespace
 
+// On Wayland the window's size is in the output's units, and the room draws at the output's
+// scale itself (wayland_room.cpp): 1.
 double DesktopScale(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return 1;
-  switch (info.subsystem) {
-    case SDL_SYSWM_X11: {
-      Display* display = X11WindowOf(window).display;
-      return display ? XftScale(display) : 1;
-    }
-    case SDL_SYSWM_WAYLAND: return 1;  // the output's scale; the Wayland room does not scale yet
-    default: return 1;
-  }
+  Display* display = X11WindowOf(window).display;
+  return display ? XftScale(display) : 1;
 }
